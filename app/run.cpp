@@ -1,22 +1,18 @@
 #include "app/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "app/platform.h"
 #include "engine/log/log.h"
-#include "engine/scene/world.h"
-#include "engine/testing/script_player.h"
 
 namespace app {
 namespace {
 
 constexpr double kDemoSeconds = 10.0;  // a headless run with neither script nor --seconds
-
-// Until the real first scene exists: a small scene that shows the loop runs.
-void registerDemoScene(engine::World& world) {
-  world.registerScene("Demo", [](engine::World& w) { w.createObject("Demo"); });
-}
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -25,6 +21,12 @@ bool readFile(const std::string& path, std::string& out) {
   s << in.rdbuf();
   out = s.str();
   return true;
+}
+
+bool displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
 }
 
 }  // namespace
@@ -54,10 +56,13 @@ int run(const Options& options) {
     player.emplace(world, std::move(*script));
   }
 
-  registerDemoScene(world);
-  world.loadScene("Demo");
+  bool window = !options.headless && displayAvailable();
+  window = setupScreen(world, options, window, player ? &*player : nullptr);
+  setupDevices(world, options, window);
+  world.loadScene(setupContent(world, options));
 
-  double limit = options.seconds.value_or(player ? 1e9 : kDemoSeconds);
+  // Headless, a run without a script is a short demo; in a window it lasts until closed.
+  double limit = options.seconds.value_or(player || window ? 1e12 : kDemoSeconds);
   int exitCode = 0;
   while (world.time().unscaledTime() + 1e-9 < limit) {
     if (player) {
@@ -69,7 +74,11 @@ int run(const Options& options) {
       }
       if (state != engine::testing::ScriptPlayer::State::Running) break;
     }
-    world.frame(engine::kFrameSeconds);
+    if (window) {
+      if (!windowFrame(world)) break;
+    } else {
+      world.frame(engine::kFrameSeconds);
+    }
   }
   world.trace().add("quit", {{"seconds", world.time().unscaledTime()}});
   if (!options.traceFile.empty()) std::printf("rumo: trace written to %s\n", options.traceFile.c_str());

@@ -1,9 +1,8 @@
 #pragma once
 // Skeleton: one posed instance of a SkeletonData - the bones' current local values and their
-// world transforms in skeleton space, the slots' current colour and attachment, and the
-// whole-skeleton colour. Animations write the local values; updateWorldTransform turns them
-// into world values. Values not keyed by a playing animation keep what they were last given
-// (a written scale x stays until keyed or reset).
+// world transforms in skeleton space, and the slots' current colour and attachment. Animations
+// write the local values; updateWorldTransform turns them into world values. Values not keyed by a
+// playing animation keep what they were last given (a written scale x stays until keyed or reset).
 
 #include <memory>
 #include <optional>
@@ -93,8 +92,7 @@ class Skeleton {
   bool setAttachment(Slot& slot, std::string_view name);
   void clearAttachment(Slot& slot) { slot.setAttachmentIndex(-1); }
 
-  // The whole-skeleton tint; setup pose leaves it alone.
-  Color color;
+  // Mirrors the whole pose in skeleton space (bone world values included).
   bool flipX = false;
   bool flipY = false;
 

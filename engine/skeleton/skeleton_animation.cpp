@@ -1,0 +1,161 @@
+#include "engine/skeleton/skeleton_animation.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "engine/skeleton/skeleton_system.h"
+
+namespace engine {
+
+SkeletonAnimation::~SkeletonAnimation() = default;
+
+void SkeletonAnimation::setSkeletonData(std::shared_ptr<const SkeletonData> data) {
+  float timeScale = this->timeScale();
+  bool flip = flipX();
+  data_ = std::move(data);
+  state_.reset();
+  skeleton_.reset();
+  pendingTimeScale_ = timeScale;
+  pendingFlipX_ = flip;
+  if (!data_) return;
+  skeleton_ = std::make_unique<Skeleton>(data_);
+  skeleton_->flipX = flip;
+  skeleton_->updateWorldTransform();
+  state_ = std::make_unique<AnimationState>(data_);
+  state_->timeScale = timeScale;
+  if (created()) startInitialAnimation();
+}
+
+void SkeletonAnimation::startInitialAnimation() {
+  if (!state_) return;
+  if (!initialAnimation.empty()) {
+    state_->setAnimation(initialTrack, initialAnimation, initialLoop);
+  } else if (data_->initial) {
+    state_->setAnimation(data_->initial->track, data_->initial->name, data_->initial->loop);
+  }
+}
+
+void SkeletonAnimation::onCreate() {
+  world().service<SkeletonSystem>().add(*this);
+  startInitialAnimation();
+}
+
+void SkeletonAnimation::onDestroy() {
+  // Its entries go now, so nothing it had queued is delivered.
+  if (state_) state_->clearTracks();
+}
+
+Ref<TrackEntry> SkeletonAnimation::setAnimation(int track, std::string_view name, bool loop,
+                                                float startTime) {
+  if (!state_) {
+    log("skeleton: " + object().name() + " has no skeleton data to play \"" + std::string(name) +
+        "\"");
+    return {};
+  }
+  return state_->setAnimation(track, name, loop, startTime);
+}
+
+Ref<TrackEntry> SkeletonAnimation::addAnimation(int track, std::string_view name, bool loop,
+                                                float delay) {
+  if (!state_) return {};
+  return state_->addAnimation(track, name, loop, delay);
+}
+
+void SkeletonAnimation::clearTrack(int track) {
+  if (state_) state_->clearTrack(track);
+}
+
+void SkeletonAnimation::clearTracks() {
+  if (state_) state_->clearTracks();
+}
+
+void SkeletonAnimation::setToSetupPose() {
+  if (!skeleton_) return;
+  skeleton_->setToSetupPose();
+  skeleton_->updateWorldTransform();
+}
+
+void SkeletonAnimation::setTimeScale(float scale) {
+  pendingTimeScale_ = scale;
+  if (state_) state_->timeScale = scale;
+}
+
+Bone* SkeletonAnimation::bone(std::string_view name) const {
+  return skeleton_ ? skeleton_->findBone(name) : nullptr;
+}
+
+Slot* SkeletonAnimation::slot(std::string_view name) const {
+  return skeleton_ ? skeleton_->findSlot(name) : nullptr;
+}
+
+bool SkeletonAnimation::setAttachment(std::string_view slotName, std::string_view attachment) {
+  Slot* s = slot(slotName);
+  if (!s || !skeleton_->setAttachment(*s, attachment)) {
+    log("skeleton: no attachment \"" + std::string(attachment) + "\" in slot \"" +
+        std::string(slotName) + "\"");
+    return false;
+  }
+  return true;
+}
+
+void SkeletonAnimation::clearAttachment(std::string_view slotName) {
+  if (Slot* s = slot(slotName)) skeleton_->clearAttachment(*s);
+}
+
+void SkeletonAnimation::setColor(Color c) {
+  color_ = c;
+}
+void SkeletonAnimation::setAlpha(float a) {
+  color_.a = a;
+}
+
+void SkeletonAnimation::setFlipX(bool flip) {
+  pendingFlipX_ = flip;
+  if (!skeleton_) return;
+  skeleton_->flipX = flip;
+  skeleton_->updateWorldTransform();
+}
+
+std::optional<Skeleton::Box> SkeletonAnimation::bounds(const SceneObject* space) const {
+  if (!skeleton_) return std::nullopt;
+  Affine2 toSpace = object().worldMatrix();
+  if (space) toSpace = space->worldMatrix().inverse() * toSpace;
+  return skeleton_->bounds(toSpace);
+}
+
+void SkeletonAnimation::advance(double dt, uint64_t serialLimit) {
+  if (!state_) return;
+  events_.clear();
+  state_->update(dt, events_, serialLimit);
+  state_->apply(*skeleton_);
+  skeleton_->updateWorldTransform();
+  if (!events_.empty()) deliver(events_);
+}
+
+void SkeletonAnimation::deliver(std::vector<TrackEvent>& queued) {
+  // Listeners may replace entries, set up this skeleton anew or destroy it: work on a copy
+  // and check, before each event, that the skeleton and the entry are still there.
+  std::vector<TrackEvent> events;
+  events.swap(queued);
+  Ref<SkeletonAnimation> self(this);
+  for (const TrackEvent& e : events) {
+    if (!self.alive()) return;
+    if (!e.entry.alive()) continue;
+    switch (e.type) {
+      case TrackEvent::Type::Start:
+        onStart.raise(e);
+        break;
+      case TrackEvent::Type::End:
+        onEnd.raise(e);
+        break;
+      case TrackEvent::Type::Complete:
+        onComplete.raise(e);
+        break;
+      case TrackEvent::Type::Key:
+        onEvent.raise(e);
+        break;
+    }
+  }
+}
+
+}  // namespace engine

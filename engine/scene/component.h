@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/scene/ref.h"
 
@@ -39,6 +40,9 @@ class Component : public Tracked {
   virtual int executionOrder() const { return 0; }
   // The class name the content loader and inspection know this type by.
   virtual std::string typeName() const;
+  // Gives a type the name typeName() answers (the content registry names every type it knows;
+  // an unnamed type answers its demangled C++ name).
+  static void nameType(const std::type_info& type, std::string name);
 
   // Called by the engine only.
   virtual void onCreate() {}

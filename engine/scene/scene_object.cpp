@@ -1,6 +1,11 @@
 #include "engine/scene/scene_object.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/log/log.h"
@@ -11,7 +16,7 @@ namespace engine {
 // --- Affine2 ------------------------------------------------------------------------------
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
           b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
@@ -32,10 +37,28 @@ Affine2 Affine2::inverse() const {
 
 // --- Component ----------------------------------------------------------------------------
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
+
+namespace {
+std::map<std::type_index, std::string>& typeNames() {
+  static std::map<std::type_index, std::string> names;
+  return names;
+}
+}  // namespace
+
+void Component::nameType(const std::type_info& type, std::string name) {
+  typeNames()[std::type_index(type)] = std::move(name);
+}
 
 std::string Component::typeName() const {
-  std::string name = typeid(*this).name();
+  const std::type_info& type = typeid(*this);
+  if (auto it = typeNames().find(std::type_index(type)); it != typeNames().end()) return it->second;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
   return name;
 }
 
@@ -202,7 +225,8 @@ Vec3 SceneObject::localEulerAngles() const {
 void SceneObject::setLocalEulerAngles(Vec3 e) {
   if (e.x != 0.f) log("rotation about x is not supported; read as 0 on " + name_);
   float y = normalizeAngle360(e.y);
-  if (y != 0.f && y != 180.f) log("rotation about y other than 0 or 180 read as a mirror on " + name_);
+  if (y != 0.f && y != 180.f)
+    log("rotation about y other than 0 or 180 read as a mirror on " + name_);
   mirrored_ = y > 90.f && y < 270.f;
   localEuler_ = {0.f, mirrored_ ? 180.f : 0.f, e.z};
   touchTransform();
@@ -217,8 +241,8 @@ Affine2 SceneObject::localMatrix() const {
   float rad = localEuler_.z * kDegToRad;
   float cs = std::cos(rad), sn = std::sin(rad);
   // Scale, then rotate about z, then mirror horizontally, then translate.
-  Affine2 m{cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y, cs * localScale_.y,
-            localPosition_.x, localPosition_.y};
+  Affine2 m{cs * localScale_.x, sn * localScale_.x, -sn * localScale_.y,
+            cs * localScale_.y, localPosition_.x,   localPosition_.y};
   if (mirrored_) {
     m.a = -m.a;
     m.c = -m.c;

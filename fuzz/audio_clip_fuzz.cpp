@@ -1,0 +1,12 @@
+// The WAV reader on arbitrary bytes: a clip comes from a downloaded pack.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/audio/audio_clip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto clip = engine::AudioClip::fromWav("fuzz", std::span(data, size));
+  if (clip && clip->channels() > 0) (void)clip->pcm()[clip->pcm().size() / 2];
+  return 0;
+}

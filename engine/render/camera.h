@@ -20,8 +20,11 @@ class Camera : public Service {
   // Sets the input's screen size and mapping to this camera.
   explicit Camera(World& world);
 
-  Vec3 position() const { return position_; }
+  // The followed object's world position while one is set, else the position set here.
+  Vec3 position() const;
   void setPosition(Vec3 p) { position_ = p; }
+  void follow(SceneObject* object) { followed_ = object; }
+  SceneObject* followed() const { return followed_.get(); }
   float orthographicSize() const { return halfHeight_; }
   void setOrthographicSize(float halfHeight);
 
@@ -29,6 +32,8 @@ class Camera : public Service {
   int screenHeight() const { return screenH_; }
   // Sides below 1 become 1; the input follows.
   void setScreenSize(int width, int height);
+  // Rises at every change of the screen size (screen-space canvases refit).
+  uint64_t screenVersion() const { return screenVersion_; }
   float aspect() const { return static_cast<float>(screenW_) / static_cast<float>(screenH_); }
   // World units seen across: 2 * half height by 2 * half height * aspect.
   Vec2 worldViewSize() const { return {2.f * halfHeight_ * aspect(), 2.f * halfHeight_}; }
@@ -43,9 +48,11 @@ class Camera : public Service {
 
  private:
   World& world_;
+  Ref<SceneObject> followed_;
   Vec3 position_{0.f, 0.f, -10.f};
   float halfHeight_ = kHalfHeight;
   int screenW_ = 1024, screenH_ = 614;
+  uint64_t screenVersion_ = 1;
 };
 
 }  // namespace engine

@@ -9,9 +9,10 @@ namespace engine {
 
 SkeletonAnimation::~SkeletonAnimation() = default;
 
-void SkeletonAnimation::setSkeletonData(std::shared_ptr<const SkeletonData> data) {
+void SkeletonAnimation::setSkeletonData(std::shared_ptr<SkeletonData> data) {
   float timeScale = this->timeScale();
   bool flip = flipX();
+  skeletonData = data;
   data_ = std::move(data);
   state_.reset();
   skeleton_.reset();
@@ -37,7 +38,12 @@ void SkeletonAnimation::startInitialAnimation() {
 
 void SkeletonAnimation::onCreate() {
   world().service<SkeletonSystem>().add(*this);
-  startInitialAnimation();
+  // Content writes the field directly; setSkeletonData starts the initial animation.
+  if (skeletonData != data_) {
+    setSkeletonData(skeletonData);
+  } else {
+    startInitialAnimation();
+  }
 }
 
 void SkeletonAnimation::onDestroy() {

@@ -29,7 +29,7 @@ class Material;  // engine/render
 class SkeletonAnimation : public Component, public Colored {
  public:
   SkeletonAnimation() = default;
-  explicit SkeletonAnimation(std::shared_ptr<const SkeletonData> data) {
+  explicit SkeletonAnimation(std::shared_ptr<SkeletonData> data) {
     setSkeletonData(std::move(data));
   }
   ~SkeletonAnimation() override;
@@ -37,6 +37,8 @@ class SkeletonAnimation : public Component, public Colored {
   std::string typeName() const override { return "SkeletonAnimation"; }
 
   // --- set before creation (template fields) or at any time ------------------------------
+  // The rig; after creation change it with setSkeletonData.
+  std::shared_ptr<SkeletonData> skeletonData;
   // The animation started when the object is created; empty: the data's own initial one.
   std::string initialAnimation;
   bool initialLoop = true;
@@ -47,8 +49,7 @@ class SkeletonAnimation : public Component, public Colored {
   std::shared_ptr<Material> material;
 
   // A new pose in the setup pose and no tracks; the listeners stay. None: shows nothing.
-  void setSkeletonData(std::shared_ptr<const SkeletonData> data);
-  const std::shared_ptr<const SkeletonData>& skeletonData() const { return data_; }
+  void setSkeletonData(std::shared_ptr<SkeletonData> data);
   bool hasSkeleton() const { return skeleton_ != nullptr; }
   Skeleton* skeleton() const { return skeleton_.get(); }
   AnimationState* state() const { return state_.get(); }

@@ -195,7 +195,6 @@ ComponentRegistry& ComponentRegistry::instance() {
     registerEngineComponents(registry);
     for (Registrar r : pendingRegistrars()) r(registry);
     pendingRegistrars().clear();
-    clickInvoker() = [](const ClickBinding& b) { return ComponentRegistry::instance().invoke(b); };
   }
   return *g_registry;
 }
@@ -263,7 +262,7 @@ bool ComponentRegistry::call(Component& component, std::string_view methodName,
     log("no method " + std::string(methodName) + " on " + component.typeName());
     return false;
   }
-  using Arg = ClickBinding::Arg;
+  using Arg = ArgKind;
   if (m->arg == arg.kind || m->arg == Arg::None) {
     m->call(component, arg);
   } else if (arg.kind == Arg::None) {
@@ -297,24 +296,24 @@ int ComponentRegistry::sendMessage(SceneObject& object, std::string_view methodN
   return called;
 }
 
-bool ComponentRegistry::invoke(const ClickBinding& binding) const {
+bool ComponentRegistry::invoke(const ui::ClickBinding& binding) const {
   SceneObject* target = binding.target.get();
   if (!target) {
     log("click binding " + binding.method + ": its target is gone");
     return false;
   }
+  const std::string& wanted = binding.componentType;
   for (Component* c : target->components()) {
     const TypeInfo* info = typeOf(*c);
-    if (!info || (!binding.component.empty() && !info->isA(binding.component))) continue;
+    if (!info || (!wanted.empty() && !info->isA(wanted))) continue;
     if (!info->method(binding.method)) continue;
     MethodArg arg;
-    arg.kind = binding.arg;
-    arg.intValue = binding.intArg;
-    arg.text = binding.textArg;
+    if (const int* i = std::get_if<int>(&binding.argument)) arg = MethodArg::of(*i);
+    if (const std::string* text = std::get_if<std::string>(&binding.argument))
+      arg = MethodArg::of(*text);
     return call(*c, binding.method, arg);
   }
-  log("click binding: no " +
-      (binding.component.empty() ? std::string("component") : binding.component) + " with " +
+  log("click binding: no " + (wanted.empty() ? std::string("component") : wanted) + " with " +
       binding.method + " on " + target->name());
   return false;
 }
@@ -389,8 +388,8 @@ Json ComponentRegistry::inspectValue(const FieldType& type, const FieldValue& va
         j["target"] = c->target.object ? Json(pathOf(c->target.object)) : Json();
         if (!c->component.empty()) j["component"] = c->component;
         j["method"] = c->method;
-        if (c->arg == ClickBinding::Arg::Int) j["arg"] = c->intArg;
-        if (c->arg == ClickBinding::Arg::Text) j["arg"] = c->textArg;
+        if (c->arg == ArgKind::Int) j["arg"] = c->intArg;
+        if (c->arg == ArgKind::Text) j["arg"] = c->textArg;
         return j;
       }
       break;

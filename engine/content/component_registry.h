@@ -63,24 +63,22 @@ class TypeBuilder {
   // or std::string_view). Its result, if any, is dropped.
   template <class R, class C>
   TypeBuilder& method(std::string name, R (C::*fn)()) {
-    return add(std::move(name), ClickBinding::Arg::None,
-               [fn](T& t, const MethodArg&) { (t.*fn)(); });
+    return add(std::move(name), ArgKind::None, [fn](T& t, const MethodArg&) { (t.*fn)(); });
   }
   template <class R, class C>
   TypeBuilder& method(std::string name, R (C::*fn)() const) {
-    return add(std::move(name), ClickBinding::Arg::None,
-               [fn](T& t, const MethodArg&) { (t.*fn)(); });
+    return add(std::move(name), ArgKind::None, [fn](T& t, const MethodArg&) { (t.*fn)(); });
   }
   template <class R, class C, class A>
   TypeBuilder& method(std::string name, R (C::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
     if constexpr (std::is_same_v<Arg, int>) {
-      return add(std::move(name), ClickBinding::Arg::Int,
+      return add(std::move(name), ArgKind::Int,
                  [fn](T& t, const MethodArg& a) { (t.*fn)(a.intValue); });
     } else {
       static_assert(std::is_same_v<Arg, std::string> || std::is_same_v<Arg, std::string_view>,
                     "a method takes no argument, an int or a text");
-      return add(std::move(name), ClickBinding::Arg::Text,
+      return add(std::move(name), ArgKind::Text,
                  [fn](T& t, const MethodArg& a) { (t.*fn)(Arg(a.text)); });
     }
   }
@@ -109,7 +107,7 @@ class TypeBuilder {
   }
   void addField(FieldInfo f);
   template <class F>
-  TypeBuilder& add(std::string name, ClickBinding::Arg arg, F call) {
+  TypeBuilder& add(std::string name, ArgKind arg, F call) {
     MethodInfo m;
     m.name = std::move(name);
     m.arg = arg;
@@ -173,7 +171,7 @@ class ComponentRegistry {
   // Calls the method on every component of the object that has it; answers how many did.
   int sendMessage(SceneObject& object, std::string_view method, const MethodArg& arg = {}) const;
   // A button's content binding.
-  bool invoke(const ClickBinding& binding) const;
+  bool invoke(const ui::ClickBinding& binding) const;
 
   // The component's registered fields as content would write them (object references as
   // paths from the root of the component's object).

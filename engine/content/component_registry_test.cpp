@@ -38,7 +38,7 @@ class Panel : public Component {
   Ref<Counter> counter;
   std::vector<int> numbers;
   std::vector<Cell> cells;
-  ClickBinding click;
+  ui::ClickBinding click;
 };
 
 class FancyPanel : public Panel {
@@ -168,24 +168,23 @@ TEST(ComponentRegistryTest, ClickBindingsCallTheNamedComponent) {
   World world;
   auto* o = world.createObject("o");
   auto* counter = o->addComponent<Counter>();
-  ClickBinding b;
+  ui::ClickBinding b;
   b.target = Ref<SceneObject>(o);
-  b.component = "Counter";
+  b.componentType = "Counter";
   b.method = "add";
-  b.arg = ClickBinding::Arg::Int;
-  b.intArg = 4;
-  ComponentRegistry::instance();  // installs the invoker
-  EXPECT_TRUE(invokeClickBinding(b));
+  b.argument = 4;
+  auto& registry = ComponentRegistry::instance();
+  EXPECT_TRUE(registry.invoke(b));
   EXPECT_EQ(counter->count, 4);
 
-  b.component = "Panel";  // not on the object
-  EXPECT_FALSE(invokeClickBinding(b));
-  b.component.clear();  // the first component with the method
-  EXPECT_TRUE(invokeClickBinding(b));
+  b.componentType = "Panel";  // not on the object
+  EXPECT_FALSE(registry.invoke(b));
+  b.componentType.clear();  // the first component with the method
+  EXPECT_TRUE(registry.invoke(b));
   EXPECT_EQ(counter->count, 8);
 
   world.destroy(o);
-  EXPECT_FALSE(invokeClickBinding(b)) << "a destroyed target is not called";
+  EXPECT_FALSE(registry.invoke(b)) << "a destroyed target is not called";
 }
 
 TEST(ComponentRegistryTest, InspectionShowsFieldsAsContentWritesThem) {

@@ -5,7 +5,7 @@
 //   Ref<SceneObject>, Ref<SomeComponent>      references inside the template, remapped on copy
 //   std::shared_ptr<Sprite> (any asset type)  assets by name
 //   TemplateRef                               templates by name
-//   ClickBinding                              a button's bound method
+//   ui::ClickBinding                          a button's bound method
 //   std::vector<any of these>, registered records (structs) of these
 
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "engine/content/type_info.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/click_binding.h"
 
 namespace engine {
 
@@ -84,7 +85,7 @@ struct FieldCodec {
         t.kind = FieldKind::Asset;
         t.asset = AssetTraits<Element>::kind;
       }
-    } else if constexpr (std::is_same_v<M, ClickBinding>) {
+    } else if constexpr (std::is_same_v<M, ui::ClickBinding>) {
       t.kind = FieldKind::Click;
     } else if constexpr (detail::IsVector<M>::value) {
       t.kind = FieldKind::List;
@@ -122,14 +123,18 @@ struct FieldCodec {
       } else {
         return FieldValue(AssetValue{AssetTraits<Element>::kind, std::shared_ptr<void>(m)});
       }
-    } else if constexpr (std::is_same_v<M, ClickBinding>) {
+    } else if constexpr (std::is_same_v<M, ui::ClickBinding>) {
       ClickValue v;
       v.target.object = m.target.get();
-      v.component = m.component;
+      v.component = m.componentType;
       v.method = m.method;
-      v.arg = m.arg;
-      v.intArg = m.intArg;
-      v.textArg = m.textArg;
+      if (const int* i = std::get_if<int>(&m.argument)) {
+        v.arg = ArgKind::Int;
+        v.intArg = *i;
+      } else if (const std::string* text = std::get_if<std::string>(&m.argument)) {
+        v.arg = ArgKind::Text;
+        v.textArg = *text;
+      }
       return FieldValue(std::move(v));
     } else if constexpr (detail::IsVector<M>::value) {
       using Element = typename M::value_type;
@@ -180,15 +185,19 @@ struct FieldCodec {
         if (v && v->kind == AssetTraits<Element>::kind)
           m = std::static_pointer_cast<Element>(v->asset);
       }
-    } else if constexpr (std::is_same_v<M, ClickBinding>) {
+    } else if constexpr (std::is_same_v<M, ui::ClickBinding>) {
       const ClickValue* v = value.get<ClickValue>();
       if (!v) return;
       m.target = Ref<SceneObject>(refs.object(v->target));
-      m.component = v->component;
+      m.componentType = v->component;
       m.method = v->method;
-      m.arg = v->arg;
-      m.intArg = v->intArg;
-      m.textArg = v->textArg;
+      if (v->arg == ArgKind::Int) {
+        m.argument = v->intArg;
+      } else if (v->arg == ArgKind::Text) {
+        m.argument = v->textArg;
+      } else {
+        m.argument = std::monostate{};
+      }
     } else if constexpr (detail::IsVector<M>::value) {
       using Element = typename M::value_type;
       const ListValue* list = value.get<ListValue>();

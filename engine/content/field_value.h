@@ -10,14 +10,17 @@
 #include <variant>
 #include <vector>
 
-#include "engine/content/click_binding.h"
 #include "engine/math/math.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 
 class Component;
 class SceneObject;
 class Template;
+
+// What a method called by name takes.
+enum class ArgKind : uint8_t { None, Int, Text };
 
 // The kinds of shared asset a pack holds by name.
 enum class AssetKind : uint8_t { Sprite, Texture, Clip, Skeleton, Controller, Material };
@@ -57,7 +60,7 @@ struct ClickValue {
   ObjectRefValue target;
   std::string component;
   std::string method;
-  ClickBinding::Arg arg = ClickBinding::Arg::None;
+  ArgKind arg = ArgKind::None;
   int intArg = 0;
   std::string textArg;
 };

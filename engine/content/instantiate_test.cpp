@@ -104,7 +104,7 @@ TEST_F(InstantiateTest, RoundTripKeepsTheFieldsAsAuthoredAndRemapsReferences) {
     EXPECT_TRUE(wheel->mirrored());
 
     EXPECT_EQ(holder->click.target.get(), body);
-    EXPECT_TRUE(invokeClickBinding(holder->click));
+    EXPECT_TRUE(ComponentRegistry::instance().invoke(holder->click));
     EXPECT_EQ(probe->count, 53);
   }
 }

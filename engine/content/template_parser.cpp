@@ -320,10 +320,10 @@ class Parser {
       return fail("\"component\" must be a type name");
     if (auto it = j.find("arg"); it != j.end()) {
       if (it->is_string()) {
-        out.arg = ClickBinding::Arg::Text;
+        out.arg = ArgKind::Text;
         if (!text(*it, out.textArg)) return fail("\"arg\" is too long");
       } else if (integer(*it, out.intArg)) {
-        out.arg = ClickBinding::Arg::Int;
+        out.arg = ArgKind::Int;
       } else {
         return fail("\"arg\" must be a whole number or a text");
       }

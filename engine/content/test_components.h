@@ -58,7 +58,7 @@ class Holder : public Component {
   std::vector<std::shared_ptr<TestPicture>> pictures;
   TemplateRef prefab;
   std::vector<Slot> slots;
-  ClickBinding click;
+  ui::ClickBinding click;
 };
 
 // Pictures and templates by name, as a pack offers them.

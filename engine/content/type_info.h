@@ -57,18 +57,18 @@ struct FieldInfo {
 };
 
 struct MethodArg {
-  ClickBinding::Arg kind = ClickBinding::Arg::None;
+  ArgKind kind = ArgKind::None;
   int intValue = 0;
   std::string text;
 
   static MethodArg none() { return {}; }
-  static MethodArg of(int v) { return {ClickBinding::Arg::Int, v, {}}; }
-  static MethodArg of(std::string v) { return {ClickBinding::Arg::Text, 0, std::move(v)}; }
+  static MethodArg of(int v) { return {ArgKind::Int, v, {}}; }
+  static MethodArg of(std::string v) { return {ArgKind::Text, 0, std::move(v)}; }
 };
 
 struct MethodInfo {
   std::string name;
-  ClickBinding::Arg arg = ClickBinding::Arg::None;  // what the method takes
+  ArgKind arg = ArgKind::None;  // what the method takes
   std::function<void(engine::Component&, const MethodArg&)> call;
 };
 

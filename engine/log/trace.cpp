@@ -16,9 +16,12 @@ Trace::~Trace() {
 }
 
 Trace& Trace::current() {
+  if (g_current) return *g_current;
   // Code that runs with no world (a tool, a unit test of a leaf module) still has a trace.
+  // Made only then: making it registers it as the newest trace, which must not displace a
+  // world's trace that already exists.
   static Trace fallback;
-  return g_current ? *g_current : fallback;
+  return fallback;
 }
 
 void Trace::add(std::string_view ev, Json fields) {

@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 uint64_t g_serial = 0;
 
-// A content fault (a looping animation a few microseconds long) must not flood a frame.
+// A content fault (a looping animation a few microseconds long) must not flood a frame: per
+// entry and update, at most this many completions and as many keyed events.
 constexpr int kMaxCompletionsPerUpdate = 1000;
 constexpr int kMaxQueueTakeovers = 64;
 
@@ -248,7 +249,9 @@ void AnimationState::keyEvents(const TrackEntry& e, double from, double to, bool
                                std::vector<TrackEvent>& events) const {
   const Animation& anim = data_->animations[static_cast<size_t>(e.animation_)];
   if (anim.events.empty() || to < from) return;
+  int budget = kMaxCompletionsPerUpdate;
   auto push = [&](const EventKey& key) {
+    if (--budget < 0) return;
     events.push_back({TrackEvent::Type::Key, e.track_, e.name_, e.trackTime(), e.end_, 0, key.name,
                       Ref<TrackEntry>(const_cast<TrackEntry*>(&e))});
   };
@@ -262,7 +265,7 @@ void AnimationState::keyEvents(const TrackEntry& e, double from, double to, bool
   double firstLoop = std::floor(from / end);
   double lastLoop = std::floor(to / end);
   firstLoop = std::max(firstLoop, lastLoop - kMaxCompletionsPerUpdate);
-  for (double loop = firstLoop; loop <= lastLoop; loop += 1.0) {
+  for (double loop = firstLoop; loop <= lastLoop && budget > 0; loop += 1.0) {
     for (const auto& key : anim.events) {
       if (key.time >= end) continue;  // the same instant as the next loop's start
       if (passes(loop * end + key.time)) push(key);

@@ -1,6 +1,12 @@
 #include "engine/skeleton/skeleton_animation.h"
 
+#include <array>
+#include <cmath>
+
 #include "engine/log/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/skeleton/skeleton_system.h"
@@ -122,11 +128,82 @@ void SkeletonAnimation::setFlipX(bool flip) {
   skeleton_->updateWorldTransform();
 }
 
-std::optional<Skeleton::Box> SkeletonAnimation::bounds(const SceneObject* space) const {
+std::optional<Rect> SkeletonAnimation::bounds(const SceneObject* space) const {
   if (!skeleton_) return std::nullopt;
   Affine2 toSpace = object().worldMatrix();
-  if (space) toSpace = space->worldMatrix().inverse() * toSpace;
-  return skeleton_->bounds(toSpace);
+  if (space) {
+    Affine2 m = space->worldMatrix();
+    if (!m.invertible()) return std::nullopt;
+    toSpace = m.inverse() * toSpace;
+  }
+  auto box = skeleton_->bounds(toSpace);
+  if (!box) return std::nullopt;
+  return Rect::fromMinMax(box->min, box->max);
+}
+
+const std::shared_ptr<Material>& SkeletonAnimation::sharedMaterial() const {
+  if (material) return material;
+  // One for every skeleton without its own, as an atlas material is shared: the system's
+  // shader fixes switch it between the plain and the ghost skeleton shader.
+  static const std::shared_ptr<Material> fallback =
+      std::make_shared<Material>("Skeleton", Shader::find(Shader::kSkeletonPlain));
+  return fallback;
+}
+
+namespace {
+Color multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+constexpr int kEllipseSegments = 32;
+
+// A fan around the centre of the unit square's inscribed circle, mapped by `m`.
+void addEllipse(DrawList& list, const Affine2& m, Color color, int order,
+                const Material* material) {
+  std::array<DrawVertex, kEllipseSegments + 1> v;
+  std::array<uint16_t, kEllipseSegments * 3> index;
+  v[0] = {m.apply({0.f, 0.f}), {0.5f, 0.5f}};
+  for (int i = 0; i < kEllipseSegments; ++i) {
+    float a = 2.f * kPi * static_cast<float>(i) / kEllipseSegments;
+    Vec2 p{0.5f * std::cos(a), 0.5f * std::sin(a)};
+    v[static_cast<size_t>(i) + 1] = {m.apply(p), p + Vec2{0.5f, 0.5f}};
+    index[static_cast<size_t>(i) * 3] = 0;
+    index[static_cast<size_t>(i) * 3 + 1] = static_cast<uint16_t>(i + 1);
+    index[static_cast<size_t>(i) * 3 + 2] = static_cast<uint16_t>((i + 1) % kEllipseSegments + 1);
+  }
+  list.addTriangles(nullptr, v, index, color, order, material);
+}
+}  // namespace
+
+void SkeletonAnimation::draw(DrawList& list) {
+  if (!rendererEnabled || !skeleton_) return;
+  const Affine2 world = object().worldMatrix();
+  const Material* mat = sharedMaterial().get();
+  for (size_t i = 0; i < skeleton_->slotCount(); ++i) {
+    const Slot& slot = skeleton_->slot(i);
+    const AttachmentData* a = skeleton_->attachment(slot);
+    if (!a) continue;
+    Color tint = multiply(multiply(color_, slot.color), a->color);
+    if (tint.a <= 0.f) continue;
+    Affine2 m = world * skeleton_->attachmentMatrix(slot, *a);
+    if (!a->spriteName.empty()) {
+      // A sprite the pack did not have shows nothing rather than a stand-in box.
+      if (!a->sprite) continue;
+      auto uv = a->sprite->uvCorners();
+      std::array<DrawVertex, 4> quad{
+          DrawVertex{m.apply({-0.5f, -0.5f}), uv[0]}, DrawVertex{m.apply({0.5f, -0.5f}), uv[1]},
+          DrawVertex{m.apply({0.5f, 0.5f}), uv[2]}, DrawVertex{m.apply({-0.5f, 0.5f}), uv[3]}};
+      list.addQuad(a->sprite->texture().get(), quad, tint, sortingOrder, mat);
+    } else if (a->shape == AttachmentShape::Box) {
+      std::array<DrawVertex, 4> quad{DrawVertex{m.apply({-0.5f, -0.5f}), {0.f, 0.f}},
+                                     DrawVertex{m.apply({0.5f, -0.5f}), {1.f, 0.f}},
+                                     DrawVertex{m.apply({0.5f, 0.5f}), {1.f, 1.f}},
+                                     DrawVertex{m.apply({-0.5f, 0.5f}), {0.f, 1.f}}};
+      list.addQuad(nullptr, quad, tint, sortingOrder, mat);
+    } else {
+      addEllipse(list, m, tint, sortingOrder, mat);
+    }
+  }
 }
 
 void SkeletonAnimation::advance(double dt, uint64_t serialLimit) {

@@ -15,8 +15,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/drawable.h"
+#include "engine/render/material.h"
+#include "engine/render/rect.h"
 #include "engine/scene/colored.h"
-#include "engine/scene/component.h"
 #include "engine/skeleton/animation_state.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_data.h"
@@ -24,9 +26,7 @@
 
 namespace engine {
 
-class Material;  // engine/render
-
-class SkeletonAnimation : public Component, public Colored {
+class SkeletonAnimation : public Drawable, public Colored {
  public:
   SkeletonAnimation() = default;
   explicit SkeletonAnimation(std::shared_ptr<SkeletonData> data) {
@@ -46,7 +46,8 @@ class SkeletonAnimation : public Component, public Colored {
   // Drawing: on/off apart from the object's active flag, the sorting order, the material.
   bool rendererEnabled = true;
   int sortingOrder = 0;
-  std::shared_ptr<Material> material;
+  std::shared_ptr<Material> material;  // none: the shared "Skeleton" material
+  const std::shared_ptr<Material>& sharedMaterial() const;
 
   // A new pose in the setup pose and no tracks; the listeners stay. None: shows nothing.
   void setSkeletonData(std::shared_ptr<SkeletonData> data);
@@ -93,8 +94,12 @@ class SkeletonAnimation : public Component, public Colored {
   void setFlipX(bool flip);
 
   // The box around what it shows (the setup pose before its first update) in the space of
-  // `space`, or of the world when none; none when nothing is shown.
-  std::optional<Skeleton::Box> bounds(const SceneObject* space = nullptr) const;
+  // `space`, or of the world when none; none when nothing is shown (or `space` is singular).
+  std::optional<Rect> bounds(const SceneObject* space = nullptr) const;
+
+  // Its attachments in slot order, tinted by the whole colour, the slot's and their own.
+  void draw(DrawList& list) override;
+  std::optional<Rect> worldRect() const override { return bounds(); }
 
   // Called by the skeleton system in the animation phase.
   void advance(double dt, uint64_t serialLimit);

@@ -172,8 +172,8 @@ TEST_F(SkeletonAnimationTest, BonesInSkeletonSpaceAndThroughTheObjectsTransform)
 
   auto box = s->bounds(parent);
   ASSERT_TRUE(box);
-  EXPECT_NEAR(box->min.y, 0.f, 1e-3f);
-  EXPECT_NEAR(box->max.y, 200.f, 1e-3f);  // 2 units tall at scale 100
+  EXPECT_NEAR(box->min().y, 0.f, 1e-3f);
+  EXPECT_NEAR(box->max().y, 200.f, 1e-3f);  // 2 units tall at scale 100
 }
 
 TEST_F(SkeletonAnimationTest, InactiveOrDisabledSkeletonsStandStill) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/sprite.h"
 #include "engine/skeleton/json_limits.h"
 
 namespace engine {
@@ -189,6 +190,12 @@ bool readAttachment(Reader& r, const std::string& name, const json& a, const std
       !r.number(a, "height", out.height, 0.f, kMaxCoord, where))
     return false;
   if (!out.spriteName.empty() && resolve) out.sprite = resolve(out.spriteName);
+  if (out.sprite) {
+    // Without a size of its own the quad shows the sprite at its own size.
+    Vec2 size = out.sprite->unitSize();
+    if (!a.contains("width")) out.width = size.x;
+    if (!a.contains("height")) out.height = size.y;
+  }
   return true;
 }
 

@@ -36,7 +36,10 @@ class Camera : public Service {
   uint64_t screenVersion() const { return screenVersion_; }
   float aspect() const { return static_cast<float>(screenW_) / static_cast<float>(screenH_); }
   // World units seen across: 2 * half height by 2 * half height * aspect.
-  Vec2 worldViewSize() const { return {2.f * halfHeight_ * aspect(), 2.f * halfHeight_}; }
+  Vec2 worldViewSize() const {
+    return {2.f * halfHeight_ * static_cast<float>(screenW_) / static_cast<float>(screenH_),
+            2.f * halfHeight_};
+  }
   // Screen pixels per world unit.
   float pixelsPerUnit() const { return static_cast<float>(screenH_) / (2.f * halfHeight_); }
 

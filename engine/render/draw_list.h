@@ -78,6 +78,7 @@ class DrawList {
   std::vector<DrawCommand> commands_;
   std::vector<DrawVertex> vertices_;
   std::vector<uint32_t> indices_;
+  std::vector<uint32_t> groupIndex_;  // per command: its group's (or its own) hierarchy index
 };
 
 }  // namespace engine

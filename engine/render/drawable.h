@@ -17,6 +17,9 @@ class Drawable : public Component {
   virtual void draw(DrawList& list) = 0;
   // The world rectangle it covers now, if it shows anything (scripts tap its centre).
   virtual std::optional<Rect> worldRect() const { return std::nullopt; }
+  // UI graphics draw inside their canvas's group; sprites and skeletons sort by their own
+  // sorting order wherever they sit.
+  virtual bool drawsInGroup() const { return false; }
 };
 
 }  // namespace engine

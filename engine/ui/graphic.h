@@ -25,6 +25,7 @@ class Graphic : public Drawable, public Colored {
   Color drawnColor() const;
 
   std::optional<Rect> worldRect() const override;
+  bool drawsInGroup() const override { return true; }
 
   Color tweenColor() const override { return color; }
   void setTweenColor(Color c) override { color = c; }

@@ -6,6 +6,9 @@
 // written to it, so a tween that moves the local position moves the element. Changing the
 // anchors, pivot or size keeps the anchored position of this element and of its children.
 
+#include <array>
+#include <string>
+
 #include "engine/math/math.h"
 #include "engine/render/rect.h"
 #include "engine/scene/component.h"

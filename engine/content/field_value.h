@@ -27,11 +27,32 @@ enum class AssetKind : uint8_t { Sprite, Texture, Clip, Skeleton, Controller, Ma
 constexpr int kAssetKindCount = 6;
 const char* assetKindName(AssetKind kind);  // "sprite", "texture", ...
 
-// Which asset kind a C++ asset type is; specialised beside the asset loaders.
+// Which asset kind a C++ asset type is.
 template <class T>
 struct AssetTraits {
   static constexpr bool known = false;
 };
+
+class Sprite;              // engine/render
+class Texture;             // engine/render
+class Material;            // engine/render
+class AudioClip;           // engine/audio
+class SkeletonData;        // engine/skeleton
+class AnimatorController;  // engine/animator
+
+#define RUMO_CONTENT_ASSET_TRAITS(Type, Kind)          \
+  template <>                                          \
+  struct AssetTraits<Type> {                           \
+    static constexpr bool known = true;                \
+    static constexpr AssetKind kind = AssetKind::Kind; \
+  };
+RUMO_CONTENT_ASSET_TRAITS(Sprite, Sprite)
+RUMO_CONTENT_ASSET_TRAITS(Texture, Texture)
+RUMO_CONTENT_ASSET_TRAITS(Material, Material)
+RUMO_CONTENT_ASSET_TRAITS(AudioClip, Clip)
+RUMO_CONTENT_ASSET_TRAITS(SkeletonData, Skeleton)
+RUMO_CONTENT_ASSET_TRAITS(AnimatorController, Controller)
+#undef RUMO_CONTENT_ASSET_TRAITS
 
 // An object (or one of its components) referred to by a field.
 struct ObjectRefValue {

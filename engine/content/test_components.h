@@ -8,6 +8,7 @@
 
 #include "engine/content/component_registry.h"
 #include "engine/content/template_parser.h"
+#include "engine/ui/click_binding.h"
 
 namespace engine {
 
@@ -73,6 +74,26 @@ class TestContext : public TemplateContext {
 
 // A template from JSON text, or a failed test.
 TemplateRef parseOrFail(const std::string& name, const std::string& text, TestContext& context);
+
+// Real assets of every kind, for packs built in tests.
+class AssetHolder : public Component {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<AudioClip> clip;
+  std::shared_ptr<SkeletonData> skeleton;
+  std::shared_ptr<AnimatorController> controller;
+  std::shared_ptr<Material> material;
+  TemplateRef prefab;
+};
+
+std::string pngBytes(int width, int height, Color color = {1, 0, 0, 1});
+std::string wavBytes(double seconds);
+// A pack with one of everything: pack.json and its files, as the packer would write them.
+// "Cart" holds an AssetHolder naming every asset, and a Holder child that names the sprite.
+std::vector<std::pair<std::string, std::string>> examplePackFiles();
+// Those files as an archive, pack.json replaced when `manifest` is given.
+std::string archiveOf(std::vector<std::pair<std::string, std::string>> files);
 
 }  // namespace testing_content
 }  // namespace engine

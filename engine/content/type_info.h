@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/content/field_value.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

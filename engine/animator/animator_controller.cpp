@@ -128,7 +128,9 @@ AnimatorCondition readCondition(const AnimatorController& c, const std::string& 
   if (v.is_object()) {
     if (type != ParameterType::Int || v.size() != 1)
       throw Failure{where + ": comparisons are for int parameters, one per condition"};
-    const auto& [op, value] = *v.items().begin();
+    auto only = v.begin();
+    const std::string& op = only.key();
+    const json& value = only.value();
     if (op == "==") {
       cond.op = ConditionOp::Equals;
     } else if (op == "!=") {

@@ -157,8 +157,9 @@ RigDescriptionResult RigGenerator::parseDescription(std::string_view text) {
       }
       if (auto v = p.find("color"); v != p.end() && !readColor(*v, part.color))
         return fail(part.name + ": a colour \"#rrggbb\" or [r, g, b]");
-      if (auto v = p.find("size"); v != p.end() && !readVec2(*v, part.size))
-        return fail(part.name + ": size [w, h]");
+      if (auto v = p.find("size");
+          v != p.end() && (!readVec2(*v, part.size) || part.size.x < 0.f || part.size.y < 0.f))
+        return fail(part.name + ": size [w, h], neither below 0");
       if (auto v = p.find("at"); v != p.end() && !readVec2(*v, part.at))
         return fail(part.name + ": at [x, y]");
       d.parts.push_back(std::move(part));

@@ -39,7 +39,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       tempPath_(std::move(other.tempPath_)),
       fd_(other.fd_),
       written_(other.written_),
-      failed_(other.failed_) {
+      failed_(other.failed_),
+      quiet_(other.quiet_),
+      error_(std::move(other.error_)) {
   other.fd_ = -1;
   other.tempPath_.clear();
 }
@@ -52,6 +54,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     fd_ = other.fd_;
     written_ = other.written_;
     failed_ = other.failed_;
+    quiet_ = other.quiet_;
+    error_ = std::move(other.error_);
     other.fd_ = -1;
     other.tempPath_.clear();
   }
@@ -63,7 +67,10 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::fail(const char* what) {
-  if (!failed_) log(std::string(what) + " " + tempPath_ + ": " + std::strerror(errno));
+  if (!failed_ && error_.empty()) {
+    error_ = std::string(what) + " " + tempPath_ + ": " + std::strerror(errno);
+    if (!quiet_) log(error_);
+  }
   failed_ = true;
 }
 

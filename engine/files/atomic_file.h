@@ -28,6 +28,10 @@ class AtomicFile {
   bool commit();
   void abort();
   size_t written() const { return written_; }
+  // What went wrong first ("" when nothing did).
+  const std::string& error() const { return error_; }
+  // No log lines: for a commit finished off the main thread, whose caller logs error().
+  void setQuiet() { quiet_ = true; }
   const std::string& finalPath() const { return finalPath_; }
 
  private:
@@ -38,6 +42,8 @@ class AtomicFile {
   int fd_ = -1;
   size_t written_ = 0;
   bool failed_ = false;
+  bool quiet_ = false;
+  std::string error_;
 };
 
 }  // namespace engine

@@ -210,7 +210,8 @@ void Http::poll() {
     if (!x->cancelled) complete(x);
   std::erase_if(committing_, [&](Commit& c) {
     if (c.written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    if (!c.written.get()) {
+    if (std::string why = c.written.get(); !why.empty()) {
+      log(why);
       c.exchange->error = HttpError::Transport;
       c.exchange->errorText = "cannot write the downloaded file";
     }
@@ -238,8 +239,11 @@ void Http::poll() {
 void Http::complete(const std::shared_ptr<HttpExchange>& x) {
   if (x->error == HttpError::None && x->file && commitInBackground_) {
     committing_.push_back(
-        {x, std::async(std::launch::async,
-                       [file = std::move(*x->file)]() mutable { return file.commit(); })});
+        {x, std::async(std::launch::async, [file = std::move(*x->file)]() mutable -> std::string {
+           file.setQuiet();  // no log line from off the main thread
+           if (file.commit()) return {};
+           return file.error().empty() ? "cannot write the downloaded file" : file.error();
+         })});
     x->file.reset();
     return;
   }

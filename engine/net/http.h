@@ -71,7 +71,7 @@ class Http : public Service {
   // large pack takes tens of milliseconds that no frame should wait for.
   struct Commit {
     std::shared_ptr<HttpExchange> exchange;
-    std::future<bool> written;
+    std::future<std::string> written;  // the error, "" when in place
   };
   std::vector<Commit> committing_;
   bool commitInBackground_ = false;  // on the real network; the fake stays frame-exact

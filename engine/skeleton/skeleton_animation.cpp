@@ -1,12 +1,15 @@
 #include "engine/skeleton/skeleton_animation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/skeleton/skeleton_system.h"
@@ -155,24 +158,26 @@ Color multiply(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-constexpr int kEllipseSegments = 32;
-
-// A fan around the centre of the unit square's inscribed circle, mapped by `m`.
-void addEllipse(DrawList& list, const Affine2& m, Color color, int order,
-                const Material* material) {
-  std::array<DrawVertex, kEllipseSegments + 1> v;
-  std::array<uint16_t, kEllipseSegments * 3> index;
-  v[0] = {m.apply({0.f, 0.f}), {0.5f, 0.5f}};
-  for (int i = 0; i < kEllipseSegments; ++i) {
-    float a = 2.f * kPi * static_cast<float>(i) / kEllipseSegments;
-    Vec2 p{0.5f * std::cos(a), 0.5f * std::sin(a)};
-    v[static_cast<size_t>(i) + 1] = {m.apply(p), p + Vec2{0.5f, 0.5f}};
-    index[static_cast<size_t>(i) * 3] = 0;
-    index[static_cast<size_t>(i) * 3 + 1] = static_cast<uint16_t>(i + 1);
-    index[static_cast<size_t>(i) * 3 + 2] = static_cast<uint16_t>((i + 1) % kEllipseSegments + 1);
-  }
-  list.addTriangles(nullptr, v, index, color, order, material);
+// One white disc with a soft rim that every ellipse attachment stretches over its quad.
+const Texture* discTexture() {
+  static const std::shared_ptr<Texture> disc = [] {
+    constexpr int kSide = 128;
+    auto t = Texture::create(kSide, kSide, {1.f, 1.f, 1.f, 0.f}, true, "skeleton-disc");
+    std::vector<Color> pixels(static_cast<size_t>(kSide * kSide));
+    const float r = kSide * 0.5f;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
+        float edge = r - std::sqrt(dx * dx + dy * dy);  // pixels inside the rim
+        pixels[static_cast<size_t>(y * kSide + x)] = {1.f, 1.f, 1.f, std::clamp(edge, 0.f, 1.f)};
+      }
+    t->setPixels(pixels);
+    t->apply();
+    return t;
+  }();
+  return disc.get();
 }
+
 }  // namespace
 
 void SkeletonAnimation::draw(DrawList& list) {
@@ -194,14 +199,13 @@ void SkeletonAnimation::draw(DrawList& list) {
           DrawVertex{m.apply({-0.5f, -0.5f}), uv[0]}, DrawVertex{m.apply({0.5f, -0.5f}), uv[1]},
           DrawVertex{m.apply({0.5f, 0.5f}), uv[2]}, DrawVertex{m.apply({-0.5f, 0.5f}), uv[3]}};
       list.addQuad(a->sprite->texture().get(), quad, tint, sortingOrder, mat);
-    } else if (a->shape == AttachmentShape::Box) {
+    } else {
       std::array<DrawVertex, 4> quad{DrawVertex{m.apply({-0.5f, -0.5f}), {0.f, 0.f}},
                                      DrawVertex{m.apply({0.5f, -0.5f}), {1.f, 0.f}},
                                      DrawVertex{m.apply({0.5f, 0.5f}), {1.f, 1.f}},
                                      DrawVertex{m.apply({-0.5f, 0.5f}), {0.f, 1.f}}};
-      list.addQuad(nullptr, quad, tint, sortingOrder, mat);
-    } else {
-      addEllipse(list, m, tint, sortingOrder, mat);
+      const Texture* texture = a->shape == AttachmentShape::Ellipse ? discTexture() : nullptr;
+      list.addQuad(texture, quad, tint, sortingOrder, mat);
     }
   }
 }

@@ -13,10 +13,13 @@
 //   RUMO_ENUM(GameScene::CALL_TYPE, {"START_GAME", GameScene::CALL_TYPE::START_GAME},
 //             {"NEXT_STEP", GameScene::CALL_TYPE::NEXT_STEP})
 //
-// Fields a template leaves out keep the member's declared default. Every component also has
-// the field "enabled". A library whose types register this way is linked whole into the
-// programs that load content (rumo_link_components in engine/content/CMakeLists.txt), since
-// nothing else refers to a type that only content names.
+// Fields a template leaves out keep the member's declared default; the others are written in
+// the order they are registered (so a position can follow the anchors it is measured from).
+// Every component also has the field "enabled". A member behind accessors registers with
+// .property("interactable", &Selectable::interactable, &Selectable::setInteractable). A library
+// whose types register this way is linked whole into the programs that load content
+// (rumo_link_components in engine/content/CMakeLists.txt), since nothing else refers to a type that
+// only content names.
 
 #include <initializer_list>
 #include <map>
@@ -54,6 +57,25 @@ class TypeBuilder {
     f.read = [member](const void* owner) { return FieldCodec<M>::read(self(owner)->*member); };
     f.write = [member](void* owner, const FieldValue& v, RefResolver& refs) {
       FieldCodec<M>::write(self(owner)->*member, v, refs);
+    };
+    addField(std::move(f));
+    return *this;
+  }
+
+  // A value behind a getter and a setter (a member that must not be written directly).
+  template <class R, class C, class S>
+  TypeBuilder& property(std::string name, R (C::*get)() const, void (C::*set)(S)) {
+    static_assert(std::is_base_of_v<C, T>, "the accessors belong to the type or a base of it");
+    using M = std::remove_cvref_t<R>;
+    static_assert(std::is_same_v<M, std::remove_cvref_t<S>>, "getter and setter of one type");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = FieldCodec<M>::type();
+    f.read = [get](const void* owner) { return FieldCodec<M>::read((self(owner)->*get)()); };
+    f.write = [get, set](void* owner, const FieldValue& v, RefResolver& refs) {
+      M value = (self(owner)->*get)();
+      FieldCodec<M>::write(value, v, refs);
+      (self(owner)->*set)(std::move(value));
     };
     addField(std::move(f));
     return *this;

@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "engine/content/component_registry.h"
 #include "engine/content/instantiate.h"
 #include "engine/log/log.h"
+#include "engine/ui/event_system.h"
 
 #ifndef RUMO_RESOURCE_DIR
 #define RUMO_RESOURCE_DIR "content/resources"
@@ -53,6 +55,9 @@ std::optional<std::string> readFile(const std::string& path, size_t maxBytes, st
 
 Content::Content(World& world) : world_(world) {
   world.addPhaseHook(Phase::Begin, [this] { poll(); });
+  // Buttons built from content call their bound methods by name through the registry.
+  world.service<ui::EventSystem>().setClickInvoker(
+      [](const ui::ClickBinding& b) { return ComponentRegistry::instance().invoke(b); });
   world.setSceneResolver([this](const std::string& name) -> World::SceneBuilder {
     if (!resources().hasScene(name)) return {};
     return [this, name](World& w) {

@@ -9,6 +9,10 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/content/test_components.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 namespace {
@@ -141,6 +145,36 @@ TEST_F(ContentTest, ResourcesAreFoundByCaseSensitivePathAndServeScenes) {
   EXPECT_FALSE(world.hasScene("NoScene"));
 
   Content::setResourceFolder(before);
+}
+
+TEST_F(ContentTest, EngineTypesLoadFromContentAndButtonsCallTheirBindings) {
+  testing_content::TestContext context;
+  auto t = testing_content::parseOrFail("Panel", R"({"components": [
+      {"RectTransform": {"anchoredPosition": [10, 20], "anchorMin": [0, 0], "anchorMax": [1, 1]}},
+      {"SpriteRenderer": {"sortingOrder": 7, "color": [1, 1, 1, 0.5], "flipX": true}}],
+    "children": [
+      {"name": "Label", "components": [{"Text": {"text": "안녕", "fontSize": 30,
+                                                "alignment": "MiddleCenter"}}]},
+      {"name": "Ok", "components": [{"Probe": {"count": 1}},
+          {"Button": {"interactable": false,
+                      "onClick": [{"target": "Ok", "component": "Probe", "method": "hit", "arg": 2},
+                                  {"target": "Ok", "method": "hit"}]}}]}]})",
+                                        context);
+  ASSERT_TRUE(t);
+  SceneObject* panel = instantiate(*t, nullptr);
+  auto* rect = panel->getComponent<ui::RectTransform>();
+  EXPECT_EQ(rect->anchorMax(), (Vec2{1, 1}));
+  EXPECT_EQ(rect->anchoredPosition(), (Vec2{10, 20})) << "written after the anchors";
+  auto* sprite = panel->getComponent<SpriteRenderer>();
+  EXPECT_EQ(sprite->sortingOrder, 7);
+  EXPECT_TRUE(sprite->flipX);
+  EXPECT_EQ(panel->find("Label")->getComponent<ui::Text>()->alignment,
+            ui::TextAnchor::MiddleCenter);
+  auto* button = panel->find("Ok")->getComponent<ui::Button>();
+  EXPECT_FALSE(button->interactable());
+  button->press();
+  EXPECT_EQ(panel->find("Ok")->getComponent<testing_content::Probe>()->count, 3)
+      << "both bindings ran, the second with no argument";
 }
 
 }  // namespace

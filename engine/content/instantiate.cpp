@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/content/component_registry.h"
+#include "engine/content/content.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ SceneObject* addObject(World& world, Copy& copy, int parent, const std::string& 
 
 SceneObject* place(World& world, Copy& copy, SceneObject* parent,
                    const InstantiateOptions& options) {
+  world.service<Content>();  // the world's click bindings and scenes from content
   SceneObject* root = copy.root.get();
   if (options.name) root->setName(*options.name);
   if (options.localPosition) root->setLocalPosition(*options.localPosition);

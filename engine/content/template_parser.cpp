@@ -1,5 +1,6 @@
 #include "engine/content/template_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -238,6 +239,10 @@ class Parser {
         nodes[index].components[k].fields.emplace_back(static_cast<uint16_t>(f), std::move(v));
       }
       field_.clear();
+      // Written in registration order, whatever order the JSON gave.
+      auto& written = nodes[index].components[k].fields;
+      std::stable_sort(written.begin(), written.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     component_.clear();
     return true;

@@ -200,6 +200,41 @@ TEST(Renderer, RotatedAndFlippedSpritesSampleTheRightTexels) {
   EXPECT_EQ(channel(*b, 600, 307, 0), 0);
 }
 
+TEST(Renderer, TurnedShapesCoverEachPixelOnce) {
+  // A translucent turned sprite and a two-triangle mesh: where the halves meet no pixel may be
+  // blended twice, and nothing may stay uncovered inside.
+  class Mesh : public Drawable {
+   public:
+    void draw(DrawList& list) override {
+      const DrawVertex v[] = {
+          {{-100, -60}, {0, 0}}, {{90, -80}, {1, 0}}, {{110, 70}, {1, 1}}, {{-80, 90}, {0, 1}}};
+      const uint16_t i[] = {0, 1, 2, 0, 2, 3};
+      list.addTriangles(nullptr, v, i, {1, 1, 1, 0.5f}, 0);
+    }
+  };
+  for (int kind = 0; kind < 2; ++kind) {
+    World world;
+    SceneObject* o = world.createObject("turned");
+    if (kind == 0) {
+      o->setLocalScale(Vec3{20000, 15000, 1});
+      o->setLocalRotationZ(37.f);
+      auto* r = o->addComponent<SpriteRenderer>();
+      r->sprite = Sprite::whole(Texture::create(1, 1, {1, 1, 1, 1}));
+      r->color.a = 0.5f;
+    } else {
+      o->addComponent<Mesh>();
+    }
+    const FrameBuffer& b = world.service<Renderer>().drawNow();
+    int covered = 0;
+    for (size_t i = 0; i < b.rgba.size(); i += 4) {
+      uint8_t r = b.rgba[i];
+      ASSERT_TRUE(r == 0 || r == 128) << "pixel " << i / 4 << " blended to " << int(r);
+      covered += r == 128;
+    }
+    EXPECT_NEAR(covered, kind == 0 ? 200 * 150 : 28900, 300);  // the areas
+  }
+}
+
 TEST(Renderer, ScreenshotWritesAPng) {
   World world;
   SceneObject* o = world.createObject("s");

@@ -4,6 +4,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/window.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,32 @@ TEST(Camera, ScreenPointsMapToDesignPoints) {
     Vec2 back = input.worldToScreen(Input::designToWorld(c.design));
     EXPECT_NEAR(back.x, c.screen.x, 1e-3f);
     EXPECT_NEAR(back.y, c.screen.y, 1e-3f);
+  }
+}
+
+TEST(Window, KeepsTheDesignAspectAndMapsTheMouse) {
+  struct Case {
+    int windowW, windowH;
+    Rect box;
+    Vec2 mouse, picture;
+  };
+  const Case cases[] = {
+      {1024, 614, {0, 0, 1024, 614}, {0, 0}, {0, 614}},
+      {2048, 1228, {0, 0, 2048, 1228}, {1024, 614}, {512, 307}},
+      {1228, 614, {102, 0, 1024, 614}, {102, 614}, {0, 0}},       // bars left and right
+      {1024, 1014, {0, 200, 1024, 614}, {512, 507}, {512, 307}},  // bars above and below
+      {1228, 614, {102, 0, 1024, 614}, {50, 300}, {-52, 314}},    // on a bar: outside
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.windowW << "x" << c.windowH);
+    Rect box = Window::letterbox(c.windowW, c.windowH, 1024, 614);
+    EXPECT_NEAR(box.x, c.box.x, 0.01f);
+    EXPECT_NEAR(box.y, c.box.y, 0.01f);
+    EXPECT_NEAR(box.width, c.box.width, 0.01f);
+    EXPECT_NEAR(box.height, c.box.height, 0.01f);
+    Vec2 p = Window::toPicture(c.mouse, c.windowW, c.windowH, 1024, 614);
+    EXPECT_NEAR(p.x, c.picture.x, 0.01f);
+    EXPECT_NEAR(p.y, c.picture.y, 0.01f);
   }
 }
 

@@ -37,10 +37,7 @@ struct Window::Impl {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     Camera& cam = camera();
-    Rect box = letterbox(w, h, cam.screenWidth(), cam.screenHeight());
-    float px = (x - box.x) / box.width * static_cast<float>(cam.screenWidth());
-    float py = (y - box.y) / box.height * static_cast<float>(cam.screenHeight());
-    return {px, static_cast<float>(cam.screenHeight()) - py};
+    return Window::toPicture({x, y}, w, h, cam.screenWidth(), cam.screenHeight());
   }
 
   int freePointerId() {
@@ -68,6 +65,13 @@ Rect Window::letterbox(int windowW, int windowH, int pictureW, int pictureH) {
       std::min(static_cast<float>(windowW) / pictureW, static_cast<float>(windowH) / pictureH);
   float w = pictureW * scale, h = pictureH * scale;
   return {(windowW - w) * 0.5f, (windowH - h) * 0.5f, w, h};
+}
+
+Vec2 Window::toPicture(Vec2 p, int windowW, int windowH, int pictureW, int pictureH) {
+  Rect box = letterbox(windowW, windowH, pictureW, pictureH);
+  float px = (p.x - box.x) / box.width * static_cast<float>(pictureW);
+  float py = (p.y - box.y) / box.height * static_cast<float>(pictureH);
+  return {px, static_cast<float>(pictureH) - py};
 }
 
 std::unique_ptr<Window> Window::open(World& world, const std::string& title, int width,

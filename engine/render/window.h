@@ -32,6 +32,9 @@ class Window {
 
   // Where the picture sits in the window's drawable pixels for a window of that size.
   static Rect letterbox(int windowW, int windowH, int pictureW, int pictureH);
+  // A point of such a window (origin top-left) in picture pixels (origin bottom-left); points
+  // on the bars lie outside the picture.
+  static Vec2 toPicture(Vec2 windowPoint, int windowW, int windowH, int pictureW, int pictureH);
 
  private:
   struct Impl;

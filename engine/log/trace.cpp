@@ -8,7 +8,9 @@ namespace {
 Trace* g_current = nullptr;
 }
 
-Trace::Trace() : previous_(g_current) { g_current = this; }
+Trace::Trace() : previous_(g_current) {
+  g_current = this;
+}
 
 Trace::~Trace() {
   openFile("");

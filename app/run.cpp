@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "app/platform.h"
+#include "engine/host/host.h"
 #include "engine/log/log.h"
 
 namespace app {
 namespace {
 
 constexpr double kDemoSeconds = 10.0;  // a headless run with neither script nor --seconds
+constexpr size_t kTraceEventsInMemory = 200000;  // scripts await on recent events only
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -35,6 +37,7 @@ int run(const Options& options) {
   engine::setLogEcho(true);
   engine::World world;
   world.random().setSeed(options.seed);
+  world.trace().setMemoryLimit(kTraceEventsInMemory);
   if (!options.traceFile.empty() && !world.trace().openFile(options.traceFile)) {
     std::fprintf(stderr, "rumo: cannot write the trace to %s\n", options.traceFile.c_str());
     return 2;
@@ -79,6 +82,7 @@ int run(const Options& options) {
     } else {
       world.frame(engine::kFrameSeconds);
     }
+    if (auto* host = world.findService<engine::Host>(); host && host->quitRequested()) break;
   }
   world.trace().add("quit", {{"seconds", world.time().unscaledTime()}});
   if (!options.traceFile.empty()) std::printf("rumo: trace written to %s\n", options.traceFile.c_str());

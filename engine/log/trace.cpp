@@ -36,6 +36,11 @@ void Trace::add(std::string_view ev, Json fields) {
     std::fwrite(line.data(), 1, line.size(), file_);
   }
   events_.push_back(std::move(event));
+  if (memoryLimit_ > 0 && events_.size() > memoryLimit_) {
+    size_t drop = events_.size() / 2;
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += drop;
+  }
   if (listeners_.empty()) return;
   // Listeners may add or remove listeners while they run.
   auto snapshot = listeners_;

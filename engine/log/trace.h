@@ -32,7 +32,13 @@ class Trace {
     frame_ = frame;
   }
 
+  // The events kept in memory: the newest ones, from absolute index firstIndex() on.
   const std::vector<Json>& events() const { return events_; }
+  size_t firstIndex() const { return dropped_; }
+  size_t totalCount() const { return dropped_ + events_.size(); }
+  // Keeps at most about this many events in memory (the file keeps them all), so a long
+  // session in a window does not grow without end. 0: keep everything (tests).
+  void setMemoryLimit(size_t events) { memoryLimit_ = events; }
   // Events with this name whose fields include every given field with an equal value.
   std::vector<Json> find(std::string_view ev, const Json& match = Json::object()) const;
   size_t count(std::string_view ev, const Json& match = Json::object()) const;
@@ -49,6 +55,8 @@ class Trace {
 
  private:
   std::vector<Json> events_;
+  size_t dropped_ = 0;
+  size_t memoryLimit_ = 0;
   std::vector<std::pair<int, Listener>> listeners_;
   int nextListener_ = 1;
   double now_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/testing/script_player.h"
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 
 namespace engine::testing {
@@ -114,9 +116,11 @@ bool ScriptPlayer::execute(const ScriptCommand& cmd) {
       }
       Json match = Json::object();
       for (const auto& [k, v] : cmd.fields) match[k] = v;
-      const auto& events = world_.trace().events();
-      for (; traceFrom_ < events.size(); ++traceFrom_) {
-        if (Trace::matches(events[traceFrom_], cmd.text, match)) {
+      const Trace& trace = world_.trace();
+      const auto& events = trace.events();
+      traceFrom_ = std::max(traceFrom_, trace.firstIndex());  // older events are gone
+      for (; traceFrom_ < trace.totalCount(); ++traceFrom_) {
+        if (Trace::matches(events[traceFrom_ - trace.firstIndex()], cmd.text, match)) {
           ++traceFrom_;
           busy_ = false;
           return true;
@@ -144,7 +148,7 @@ ScriptPlayer::State ScriptPlayer::beforeFrame() {
       double due = cmd.absolute ? cmd.time : lineDoneAt_ + cmd.time;
       if (clock() + 1e-9 < due) break;
       // An await looks at what happened since the line before it began.
-      if (cmd.kind != ScriptCommand::Await) traceFrom_ = world_.trace().events().size();
+      if (cmd.kind != ScriptCommand::Await) traceFrom_ = world_.trace().totalCount();
       world_.trace().add("script", {{"cmd", cmd.source}});
     }
     if (!execute(cmd)) break;

@@ -54,7 +54,7 @@ struct EaseCurve {
   float period = kDefaultElasticPeriod;
 
   EaseCurve() = default;
-  EaseCurve(Ease e) : ease(e) {}  // NOLINT: a bare ease is a curve with default parameters
+  EaseCurve(Ease e) : ease(e) {}  // a bare ease converts: setEase(Ease::OutBack)
   // One number for either family, as callers name it: overshoot for Back, amplitude for Elastic.
   EaseCurve(Ease e, float overshootOrAmplitude, float elasticPeriod = kDefaultElasticPeriod);
 

@@ -39,8 +39,13 @@ class Sequence final : public Tween {
   // The set-up of Tween, answering the sequence for chaining.
   Sequence& setId(int id) { return self(Tween::setId(id)); }
   Sequence& setId(std::string id) { return self(Tween::setId(std::move(id))); }
+  template <EnumId E>
+  Sequence& setId(E id) {
+    return self(Tween::setId(static_cast<int>(id)));
+  }
   Sequence& setTarget(SceneObject* target) { return self(Tween::setTarget(target)); }
   Sequence& setOwner(SceneObject* owner) { return self(Tween::setOwner(owner)); }
+  Sequence& setOwner(Component* owner) { return self(Tween::setOwner(owner)); }
   Sequence& setDelay(float seconds) { return self(Tween::setDelay(seconds)); }
   Sequence& setLoops(int loops) { return self(Tween::setLoops(loops)); }
   Sequence& setEase(EaseCurve curve) { return self(Tween::setEase(curve)); }

@@ -83,6 +83,17 @@ TEST_F(SequenceTest, NestedSequencesPlayOnTheirParentsTimeline) {
   EXPECT_EQ(log, (Labels{"inner@45", "outer@45", "inner@90", "outer@90"}));
 }
 
+TEST_F(SequenceTest, ANestedSequenceLoopsInsideItsParent) {
+  Sequence& inner = sequence();
+  inner.appendCallback(note("tick")).append(moveXTo(obj, 10, 0.5f)).setLoops(2);
+  sequence().append(inner).appendCallback(note("outer"));
+  frames(45);
+  EXPECT_NEAR(obj->localPosition().x, 5.f, 1e-3f);
+  frames(15);
+  EXPECT_EQ(obj->localPosition().x, 10.f);
+  EXPECT_EQ(log, (Labels{"tick@1", "tick@30", "outer@60"}));
+}
+
 TEST_F(SequenceTest, LoopsRestartAndRunTimeZeroCallbacksAtEveryLoopStart) {
   std::vector<float> seen;
   int steps = 0;

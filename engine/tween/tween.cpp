@@ -41,7 +41,7 @@ Tween& Tween::setId(std::string id) {
   if (service_) {
     service_->setStringId(*this, std::move(id));
   } else {
-    callbacks().stringId = std::move(id);
+    extras().stringId = std::move(id);
   }
   return *this;
 }
@@ -52,7 +52,22 @@ Tween& Tween::setTarget(SceneObject* target) {
 }
 
 Tween& Tween::setOwner(SceneObject* owner) {
-  if (!dead_ && service_) service_->bind(*this, true, owner);
+  if (dead_ || !service_) return *this;
+  ownerComponent_.reset();
+  hasOwnerComponent_ = false;
+  service_->bind(*this, true, owner);
+  return *this;
+}
+
+Tween& Tween::setOwner(Component* owner) {
+  if (dead_ || !service_) return *this;
+  if (owner && owner->destroyed()) {
+    service_->retire(root());  // made for a component that is gone: it dies silently
+    return *this;
+  }
+  service_->bind(*this, true, owner ? &owner->object() : nullptr);
+  ownerComponent_ = Ref<Component>(owner);
+  hasOwnerComponent_ = owner != nullptr;
   return *this;
 }
 
@@ -118,30 +133,30 @@ Tween& Tween::setRelative(bool relative) {
 }
 
 Tween& Tween::onStart(Callback fn) {
-  if (!dead_) callbacks().start = std::move(fn);
+  if (!dead_) extras().start = std::move(fn);
   return *this;
 }
 Tween& Tween::onUpdate(Callback fn) {
-  if (!dead_) callbacks().update = std::move(fn);
+  if (!dead_) extras().update = std::move(fn);
   return *this;
 }
 Tween& Tween::onStep(Callback fn) {
-  if (!dead_) callbacks().step = std::move(fn);
+  if (!dead_) extras().step = std::move(fn);
   return *this;
 }
 Tween& Tween::onComplete(Callback fn) {
-  if (!dead_) callbacks().complete = std::move(fn);
+  if (!dead_) extras().complete = std::move(fn);
   return *this;
 }
 
 const std::string& Tween::stringId() const {
   static const std::string kNone;
-  return callbacks_ ? callbacks_->stringId : kNone;
+  return extras_ ? extras_->stringId : kNone;
 }
 
-Tween::Callbacks& Tween::callbacks() {
-  if (!callbacks_) callbacks_ = std::make_unique<Callbacks>();
-  return *callbacks_;
+Tween::Extras& Tween::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
 }
 
 // --- control --------------------------------------------------------------------------------
@@ -184,7 +199,7 @@ void Tween::tick(double dt) {
     dt = std::max(0.0, delayElapsed_ - delay_);
   }
   // Most updates: inside a loop, with no callback of its own to run.
-  if (started_ && !passPending_ && !callbacks_) {
+  if (started_ && !passPending_ && !extras_) {
     double to = loopPos_ + dt;
     if (!reached(to, length_)) {
       if (playSegment(loopPos_, to)) loopPos_ = to;
@@ -199,7 +214,7 @@ void Tween::advance(double dt) {
     started_ = true;
     if (!captured_) captureStart();
     if (dead_) return;
-    if (hasStart() && !run(callbacks_->start)) return;
+    if (hasStart() && !run(extras_->start)) return;
   }
   const double length = length_;
   int passes = 0;
@@ -215,14 +230,14 @@ void Tween::advance(double dt) {
     double end = endsPass ? length : to;
     if (!playSegment(loopPos_, end)) return;
     loopPos_ = end;
-    if (hasUpdate() && !run(callbacks_->update)) return;
+    if (hasUpdate() && !run(extras_->update)) return;
     if (!endsPass) return;
     dt = std::max(0.0, to - length);
     ++loopsDone_;
     bool last = loops_ >= 0 && loopsDone_ >= loops_;
     if (!last) passPending_ = true;
     uint32_t epoch = epoch_;
-    if (hasStep() && !run(callbacks_->step)) {
+    if (hasStep() && !run(extras_->step)) {
       // A pause in the last step still completes: the end is reached.
       if (!last || dead_ || epoch != epoch_) return;
     }
@@ -243,6 +258,8 @@ bool Tween::run(Callback& fn) {
     call();
     if (!fn) fn = std::move(call);  // unless it set a new one
   }
+  // The callback may have destroyed what the tween belongs to (a component alone tells no one).
+  if (!top.dead_ && !top.ownBindingsAlive() && service_) service_->retire(top);
   return !top.dead_ && !top.paused_ && top.epoch_ == epoch;
 }
 
@@ -285,7 +302,7 @@ double Tween::nextOwnEvent(double until, bool ends) const {
 bool Tween::fireOwnStart(double time) {
   if (started_ || !hasStart() || delay_ > time + kTimeEpsilon) return true;
   started_ = true;
-  return run(callbacks_->start);
+  return run(extras_->start);
 }
 
 bool Tween::fireOwnEnds(double time) {
@@ -294,11 +311,11 @@ bool Tween::fireOwnEnds(double time) {
   const int n = nestedLoops();
   while (hasStep() && stepsFired_ < n && delay_ + length * (stepsFired_ + 1) <= limit) {
     ++stepsFired_;
-    if (!run(callbacks_->step)) return false;
+    if (!run(extras_->step)) return false;
   }
   if (hasComplete() && !completeFired_ && delay_ + length * n <= limit) {
     completeFired_ = true;
-    if (!run(callbacks_->complete)) return false;
+    if (!run(extras_->complete)) return false;
   }
   return true;
 }

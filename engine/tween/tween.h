@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
@@ -29,6 +30,10 @@ enum class LoopType : uint8_t {
 class Sequence;
 class TweenService;
 
+// The games number their tweens with enums of their own.
+template <class E>
+concept EnumId = std::is_enum_v<E>;
+
 class Tween : public Tracked {
  public:
   using Callback = std::function<void()>;
@@ -38,11 +43,17 @@ class Tween : public Tracked {
   // A top-level tween carries at most one int id and one string id; ids are shared by all.
   Tween& setId(int id);
   Tween& setId(std::string id);
+  template <EnumId E>
+  Tween& setId(E id) {
+    return setId(static_cast<int>(id));
+  }
   // The object the tween animates or belongs with: by-target calls reach the tween, and it dies
   // with the object. Tweens of an object's properties have it as their target already.
   Tween& setTarget(SceneObject* target);
-  // The object whose code made the tween (default: the target); the tween dies with it too.
+  // Whose code made the tween (default: the target); the tween dies with it too. A tween whose
+  // setter or callbacks use a component names that component, so they never run without it.
   Tween& setOwner(SceneObject* owner);
+  Tween& setOwner(Component* owner);
   // Before the first loop only; negative reads as 0.
   Tween& setDelay(float seconds);
   // Plays in all; -1 (or any negative) is endless. Sequences loop by restarting.
@@ -117,7 +128,9 @@ class Tween : public Tracked {
   virtual bool bindingsAlive() const { return ownBindingsAlive(); }
   // Its target and owner, without what it holds inside.
   bool ownBindingsAlive() const {
-    return (targetSlot_ == kNoSlot || target_.alive()) && (ownerSlot_ == kNoSlot || owner_.alive());
+    return (targetSlot_ == kNoSlot || target_.alive()) &&
+           (ownerSlot_ == kNoSlot || owner_.alive()) &&
+           (!hasOwnerComponent_ || ownerComponent_.alive());
   }
   virtual bool isSequence() const { return false; }
   // A set-up call changed the delay, loops or relative flag.
@@ -136,15 +149,15 @@ class Tween : public Tracked {
   // the top-level tween goes on unchanged.
   bool run(Callback& fn);
 
-  struct Callbacks {
+  struct Extras {  // what few tweens have, kept apart to keep tweens small
     Callback start, update, step, complete;
     std::string stringId;
   };
-  Callbacks& callbacks();
-  bool hasStart() const { return callbacks_ && callbacks_->start; }
-  bool hasUpdate() const { return callbacks_ && callbacks_->update; }
-  bool hasStep() const { return callbacks_ && callbacks_->step; }
-  bool hasComplete() const { return callbacks_ && callbacks_->complete; }
+  Extras& extras();
+  bool hasStart() const { return extras_ && extras_->start; }
+  bool hasUpdate() const { return extras_ && extras_->update; }
+  bool hasStep() const { return extras_ && extras_->step; }
+  bool hasComplete() const { return extras_ && extras_->complete; }
   // The callbacks of a nested tween as events on its parent's timeline.
   double nextOwnEvent(double until, bool ends) const;
   bool fireOwnStart(double time);
@@ -163,6 +176,7 @@ class Tween : public Tracked {
   bool relative_ : 1 = false;
   bool hasIntId_ : 1 = false;
   bool completeFired_ : 1 = false;  // nested: this pass
+  bool hasOwnerComponent_ : 1 = false;
   LoopType loopType_ = LoopType::Restart;
   float timeScale_ = 1.f;
   uint32_t targetSlot_ = kNoSlot;  // counted in the service's watch list while alive
@@ -171,13 +185,14 @@ class Tween : public Tracked {
   double length_ = 0;   // of one loop
   int loops_ = 1;
   int loopsDone_ = 0;
-  std::unique_ptr<Callbacks> callbacks_;
+  std::unique_ptr<Extras> extras_;
   EaseCurve ease_;
 
   TweenService* service_ = nullptr;
   Sequence* parent_ = nullptr;  // the sequence that owns it, when nested
   Ref<SceneObject> target_;
   Ref<SceneObject> owner_;
+  Ref<Component> ownerComponent_;
   double delay_ = 0;
   double delayElapsed_ = 0;
   uint64_t serial_ = 0;  // creation order

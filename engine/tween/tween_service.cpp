@@ -99,7 +99,7 @@ void TweenService::sweepIfWorthIt() {
 
 void TweenService::finish(Tween& t) {
   retire(t);
-  if (t.hasComplete()) t.run(t.callbacks_->complete);
+  if (t.hasComplete()) t.run(t.extras_->complete);
 }
 
 void TweenService::retire(Tween& t) {
@@ -202,7 +202,7 @@ void TweenService::setIntId(Tween& t, int id) {
 void TweenService::setStringId(Tween& t, std::string id) {
   bool listed = !t.parent_ && !t.dead_;
   if (listed && !t.stringId().empty()) removeFrom(byStringId_, t.stringId(), &t);
-  t.callbacks().stringId = id;
+  t.extras().stringId = id;
   if (listed && !id.empty()) byStringId_[std::move(id)].push_back(&t);
 }
 

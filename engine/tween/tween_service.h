@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -23,11 +24,15 @@ namespace engine {
 // object, or all of them.
 class TweenSelector {
  public:
-  TweenSelector(int id) : kind_(Kind::IntId), intId_(id) {}  // NOLINT: reads as the id
-  TweenSelector(const char* id) : kind_(Kind::StringId), text_(id ? id : "") {}       // NOLINT
-  TweenSelector(std::string_view id) : kind_(Kind::StringId), text_(id) {}            // NOLINT
-  TweenSelector(const std::string& id) : kind_(Kind::StringId), text_(id) {}          // NOLINT
-  TweenSelector(const SceneObject* target) : kind_(Kind::Target), target_(target) {}  // NOLINT
+  // Each converts by itself, so calls read killTweens(kArrowJump), killTweens("bb3"),
+  // killTweens(object).
+  TweenSelector(int id) : kind_(Kind::IntId), intId_(id) {}
+  template <EnumId E>
+  TweenSelector(E id) : TweenSelector(static_cast<int>(id)) {}
+  TweenSelector(const char* id) : kind_(Kind::StringId), text_(id ? id : "") {}
+  TweenSelector(std::string_view id) : kind_(Kind::StringId), text_(id) {}
+  TweenSelector(const std::string& id) : kind_(Kind::StringId), text_(id) {}
+  TweenSelector(const SceneObject* target) : kind_(Kind::Target), target_(target) {}
   static TweenSelector all() { return TweenSelector(); }
 
   bool matches(const Tween& tween) const;

@@ -71,11 +71,12 @@ TEST(TweenControlTest, ByIntIdStringIdAndTarget) {
 }
 
 TEST_F(TweenServiceTest, ListsKeepCreationOrderAndSeeOnlyTopLevelTweens) {
-  Ref<Tween> first = &moveXTo(obj, 10, 1.f).setId(1);
+  enum class TweenId { Bar = 1 };
+  Ref<Tween> first = &moveXTo(obj, 10, 1.f).setId(TweenId::Bar);
   Ref<Tween> second = &scaleTo(obj, 2.f, 1.f).setId(1);
   Ref<Tween> third = &moveXTo(other, 10, 1.f).setId(1);
   sequence().append(moveYTo(other, 3, 1.f).setId(42)).setTarget(other);
-  EXPECT_EQ(tweensOf(1), (std::vector<Ref<Tween>>{first, second, third}));
+  EXPECT_EQ(tweensOf(TweenId::Bar), (std::vector<Ref<Tween>>{first, second, third}));
   EXPECT_EQ(firstTweenOf(obj), first);
   first->kill();
   EXPECT_EQ(firstTweenOf(obj), second);
@@ -156,13 +157,24 @@ TEST(TweenBindingTest, TweensDieSilentlyWithTheirObjects) {
   }
 }
 
-TEST_F(TweenServiceTest, AColourTweenDiesWithItsComponent) {
+// A component destroyed alone tells no one; its tweens end before anything of them runs again.
+TEST_F(TweenServiceTest, TweensDieWithTheComponentTheyBelongTo) {
   auto* swatch = obj->addComponent<Swatch>();
   Ref<Tween> fade = &fadeTo(swatch, 0, 1.f);
-  frames(5);
+  auto* game = other->addComponent<Component>();
+  Ref<Tween> owned = &moveXTo(obj, 10, 1.f).setOwner(game).onUpdate(note("owned"));
+  sequence()
+      .appendCallback([&] { world.destroy(game); })
+      .appendCallback(note("never"))
+      .setOwner(game);
+  frames(1);
+  EXPECT_EQ(log, (Labels{"owned@1"}));
+  frames(1);
+  EXPECT_FALSE(owned);
   world.destroy(swatch);
   frames(1);
   EXPECT_FALSE(fade);
+  EXPECT_EQ(log, (Labels{"owned@1"}));
 }
 
 TEST_F(TweenServiceTest, DefaultEaseIsOneSettingForTweensWhileSequencesStayLinear) {

@@ -71,7 +71,7 @@ bool Tweener::render(double local, bool early, bool late) {
   }
   if (!applyAt(loop, p)) return true;
   if (dead_) return false;
-  return !hasUpdate() || run(callbacks_->update);
+  return !hasUpdate() || run(extras_->update);
 }
 
 void Tweener::applyEnd() {

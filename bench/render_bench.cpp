@@ -1,5 +1,6 @@
 // A 1024 x 614 frame in the software renderer: 500 sprites (some turned, some translucent)
 // and 20 Korean text labels on a canvas. Target: under 8 ms per frame.
+// Also the pixel work of one flashlight drag frame on a 1024 x 614 cover.
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +51,23 @@ void BM_RenderFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(renderer.drawNow().rgba.data());
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// The flashlight's pixel budget per drag frame: the whole 1024 x 614 cover restored, a
+// 244 x 244 block read, changed and written, one apply.
+void BM_CoverRestoreAndHole(benchmark::State& state) {
+  auto cover = engine::Texture::create(1024, 614, {0, 0, 0, 0.9f});
+  const auto origin = cover->getPixels();
+  int frame = 0;
+  for (auto _ : state) {
+    cover->setPixels(origin);
+    int tx = (frame++ * 7) % (1024 - 244), ty = 100;
+    auto block = cover->getPixels(tx, ty, 244, 244);
+    for (auto& c : block) c.a = 1.f - c.a;
+    cover->setPixels(tx, ty, 244, 244, block);
+    cover->apply();
+  }
+}
+BENCHMARK(BM_CoverRestoreAndHole)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 // so one canvas unit is one world unit.
 
 #include "engine/render/draw_group.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -15,6 +17,8 @@ class Canvas : public DrawGroup {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceCamera;
   float planeDistance = 100.f;  // world units in front of the camera
+  // The camera object the scene hands the canvas. There is one camera, so it only records it.
+  Ref<SceneObject> worldCamera;
 
   std::string typeName() const override { return "Canvas"; }
   void onCreate() override;

@@ -389,12 +389,8 @@ PackLoadResult Pack::fromArchive(std::string bytes, std::string name, const Pack
     }
   }
   // Everything is built now: a fault anywhere fails the load, and the archive can go.
-  Loader loader(*pack);
-  for (int slot = 0; slot < kSlots; ++slot) {
-    for (auto& [entryName, entry] : pack->entries_[slot]) {
-      if (!loader.build(slot, entryName, error)) return fail(error);
-    }
-  }
+  error = pack->loadAll();
+  if (!error.empty()) return fail(error);
   for (auto& entries : pack->entries_)
     for (auto& [entryName, entry] : entries) entry.desc = nullptr;
   pack->manifest_ = json();
@@ -500,6 +496,15 @@ std::vector<std::string> Pack::names(AssetKind kind) const {
   std::vector<std::string> out;
   for (const auto& [n, e] : entries_[static_cast<int>(kind)]) out.push_back(n);
   return out;
+}
+
+std::string Pack::loadAll() {
+  Loader loader(*this);
+  std::string error;
+  for (int slot = 0; slot < kSlots; ++slot)
+    for (auto& [entryName, entry] : entries_[slot])
+      if (!loader.build(slot, entryName, error)) return error;
+  return {};
 }
 
 void Pack::unload() {

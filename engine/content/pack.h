@@ -81,6 +81,10 @@ class Pack {
   // The manifest's "settings" (resources), as written.
   const nlohmann::json& settings() const { return settings_; }
 
+  // Builds every entry now (a folder's entries otherwise wait for their first use); the first
+  // fault, or an empty text when all are sound. The packer checks its output with it.
+  std::string loadAll();
+
   // Lets go of every template and asset; what live objects hold stays with them.
   void unload();
   bool unloaded() const { return unloaded_; }

@@ -142,7 +142,13 @@ class Parser {
       children_[parent].push_back(index);
     }
     if (auto it = j.find("name"); it != j.end()) {
-      if (!text(*it, n.name)) return fail("\"name\" must be a text");
+      // Names are texts; a whole number stands for its digits ("1" .. "15" name many objects).
+      int number = 0;
+      if (it->is_number_integer() && integer(*it, number)) {
+        n.name = std::to_string(number);
+      } else if (!text(*it, n.name)) {
+        return fail("\"name\" must be a text");
+      }
     } else if (parent >= 0) {
       node_ = parent;
       return fail("a child without a \"name\"");

@@ -1,0 +1,25 @@
+// rumo_packer CONTENT OUT: builds the content sources (content/README.md) into the packs and
+// the resources folder the program loads. Run by the build; exits 1 with the first fault.
+
+#include <cstdio>
+#include <string>
+
+#include "engine/scene/world.h"
+#include "engine/ui/font.h"
+#include "tools/packer/packer.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: rumo_packer CONTENT_DIR OUT_DIR\n");
+    return 2;
+  }
+  engine::World world;  // the font service lives in a world
+  packer::PlaceholderArt art(world.service<engine::ui::Fonts>());
+  packer::Packer packer(argv[1], art);
+  std::string error;
+  if (!packer.packAll(argv[2], error)) {
+    std::fprintf(stderr, "rumo_packer: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

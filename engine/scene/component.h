@@ -4,7 +4,8 @@
 //                 (or inside addComponent on an active object), even when disabled;
 //   onEnable / onDisable   on each change of (enabled && active in the hierarchy);
 //   onStart       once, at the start of the frame's update phase, before any per-frame,
-//                 late, fixed-step or contact call;
+//                 late or fixed-step call (a contact of the first physics steps after the
+//                 component came may reach it before: contacts are never held back);
 //   onUpdate / onLateUpdate / onFixedUpdate   in the frame phases of World::frame;
 //   onDestroy     at the destroy call, after onDisable.
 // Within a phase components run by executionOrder() (lower first), then in creation order.

@@ -72,6 +72,11 @@ class Content : public Service {
 
   PackLimits limits;  // for the packs loaded from now on
 
+  // The content server's base address (the app's --content-url); packs are downloaded from
+  // its "aos/" folder by name.
+  void setServerUrl(std::string url) { serverUrl_ = std::move(url); }
+  const std::string& serverUrl() const { return serverUrl_; }
+
  private:
   struct Pending {
     uint64_t frame;  // completes in a frame after this one
@@ -84,6 +89,7 @@ class Content : public Service {
   std::shared_ptr<Pack> resources_;
   std::map<std::string, std::shared_ptr<Pack>, std::less<>> packs_;
   std::vector<Pending> pending_;
+  std::string serverUrl_;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ struct Source {
   int width, height;
 };
 
-constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+alignas(4) constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
 
 // One command's state while its pixels are written.
 struct Painter {
@@ -208,7 +208,6 @@ void convexRows(const Painter& p, const Source& src, const Convex& shape, int y0
   const float sw = static_cast<float>(src.width) * 65536.f;
   const float sh = static_cast<float>(src.height) * 65536.f;
   const int64_t maxU = src.width - 1, maxV = src.height - 1;
-  const uint32_t* texels = reinterpret_cast<const uint32_t*>(src.pixels);
   run.resize(static_cast<size_t>(targetW) * 4);
   for (int y = y0; y < y1; ++y) {
     const float qy = static_cast<float>(y) + 0.5f;
@@ -230,11 +229,11 @@ void convexRows(const Painter& p, const Source& src, const Convex& shape, int y0
     // Texel positions in 16.16 fixed point: the gather then needs no float conversions.
     int64_t fu = static_cast<int64_t>(u * sw), fv = static_cast<int64_t>(v * sh);
     const int64_t dfu = static_cast<int64_t>(dudx * sw), dfv = static_cast<int64_t>(dvdx * sh);
-    uint32_t* out = reinterpret_cast<uint32_t*>(run.data());
-    for (int x = from; x < to; ++x, fu += dfu, fv += dfv) {
+    uint8_t* out = run.data();
+    for (int x = from; x < to; ++x, fu += dfu, fv += dfv, out += 4) {
       int64_t tx = std::clamp<int64_t>(fu >> 16, 0, maxU);
       int64_t ty = std::clamp<int64_t>(fv >> 16, 0, maxV);
-      *out++ = texels[ty * src.width + tx];
+      std::memcpy(out, src.pixels + (ty * src.width + tx) * 4, 4);
     }
     blendRun<Plain, Mode>(p, static_cast<size_t>(y) * p.width + from, run.data(), to - from);
   }

@@ -12,12 +12,10 @@ void Button::onPointerClick(const PointerEventData&) {
 
 void Button::press() {
   // A binding may destroy the button (its memory lasts the frame) or change the list.
-  Ref<Button> self(this);
   auto bindings = clickBindings;
   EventSystem& events = world().service<EventSystem>();
   for (const auto& binding : bindings) events.invoke(binding);
   onClick.raise();
-  (void)self;
 }
 
 }  // namespace engine::ui

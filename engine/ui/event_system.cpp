@@ -120,8 +120,9 @@ SceneObject* EventSystem::pressedObject(int pointerId) const {
 }
 
 void EventSystem::dispatch() {
-  if (input_.frameEvents().empty()) return;
+  // Screen-space canvases follow the camera every frame, as their hit tests and drawing need.
   fitCanvases(world_);
+  if (input_.frameEvents().empty()) return;
   // A copy: a handler may feed the input meanwhile.
   auto events = input_.frameEvents();
   for (const auto& e : events) {

@@ -1,0 +1,7 @@
+#include "core/skeleton_shader.h"
+
+#include "engine/content/component_registry.h"
+
+RUMO_COMPONENT(SkeletonShader) {
+  type.field("skeletonList", &SkeletonShader::skeletonList).method("Init", &SkeletonShader::Init);
+}

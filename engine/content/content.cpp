@@ -7,6 +7,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/instantiate.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/event_system.h"
 
 #ifndef RUMO_RESOURCE_DIR
@@ -58,6 +59,7 @@ Content::Content(World& world) : world_(world) {
   // Buttons built from content call their bound methods by name through the registry.
   world.service<ui::EventSystem>().setClickInvoker(
       [](const ui::ClickBinding& b) { return ComponentRegistry::instance().invoke(b); });
+  applySettings();
   world.setSceneResolver([this](const std::string& name) -> World::SceneBuilder {
     if (!resources().hasScene(name)) return {};
     return [this, name](World& w) {
@@ -67,6 +69,36 @@ Content::Content(World& world) : world_(world) {
 }
 
 Content::~Content() = default;
+
+// The project's physics settings from the resources: "gravity": [x, y] in du/s^2 and
+// "layerCollisions": [[layerA, layerB, collide], ...].
+void Content::applySettings() {
+  const auto& settings = resources().settings();
+  if (!settings.is_object()) return;
+  bool physics = settings.contains("gravity") || settings.contains("layerCollisions");
+  if (!physics) return;
+  auto& world = world_.service<PhysicsWorld>();
+  if (auto g = settings.find("gravity"); g != settings.end()) {
+    if (g->is_array() && g->size() == 2 && (*g)[0].is_number() && (*g)[1].is_number()) {
+      world.setGravity({(*g)[0].get<float>(), (*g)[1].get<float>()});
+    } else {
+      log("resources: \"gravity\" must be [x, y]");
+    }
+  }
+  if (auto pairs = settings.find("layerCollisions"); pairs != settings.end() && pairs->is_array()) {
+    for (const auto& p : *pairs) {
+      bool ok = p.is_array() && p.size() == 3 && p[0].is_number_integer() &&
+                p[1].is_number_integer() && p[2].is_boolean() && p[0].get<int>() >= 0 &&
+                p[0].get<int>() < kLayerCount && p[1].get<int>() >= 0 &&
+                p[1].get<int>() < kLayerCount;
+      if (!ok) {
+        log("resources: each of \"layerCollisions\" is [layer, layer, true or false]");
+        continue;
+      }
+      world.setLayersCollide(p[0].get<int>(), p[1].get<int>(), p[2].get<bool>());
+    }
+  }
+}
 
 void Content::setResourceFolder(std::string folder) {
   auto& cache = resourceCache();

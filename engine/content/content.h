@@ -83,6 +83,7 @@ class Content : public Service {
     std::function<void()> complete;
   };
   void poll();
+  void applySettings();
   void later(std::function<void()> complete);
 
   World& world_;

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/content/test_components.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -106,13 +107,22 @@ TEST_F(ContentTest, ResourcesAreFoundByCaseSensitivePathAndServeScenes) {
                                            "children": [{"name": "Box"}]}},
     "scenes": {"MainScene": {"children": [{"name": "Canvas", "children": [{"name": "Title"}]},
                                           {"name": "Main Camera"}]}},
-    "settings": {"firstScene": "MainScene"}})";
+    "settings": {"firstScene": "MainScene", "gravity": [0, -500],
+                 "layerCollisions": [[3, 4, false]]}})";
   write("res/pack.json", manifest);
   write("res/sprites/default/blind.png", testing_content::pngBytes(4, 4));
   write("res/clips/a.wav", testing_content::wavBytes(0.25));
   write("res/clips/b.wav", testing_content::wavBytes(0.5));
   std::string before = Content::resourceFolder();
   Content::setResourceFolder((dir / "res").string());
+
+  {
+    World fresh;  // the project's settings apply as the content service starts
+    fresh.service<Content>();
+    EXPECT_EQ(fresh.service<PhysicsWorld>().gravity(), (Vec2{0, -500}));
+    EXPECT_FALSE(fresh.service<PhysicsWorld>().layersCollide(4, 3));
+    EXPECT_TRUE(fresh.service<PhysicsWorld>().layersCollide(3, 3));
+  }
 
   auto& content = world.service<Content>();
   EXPECT_EQ(content.resources().settings()["firstScene"], "MainScene");

@@ -4,6 +4,15 @@
 #include "engine/animator/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/distance_joint.h"
+#include "engine/physics/edge_collider.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/polygon_collider.h"
+#include "engine/physics/target_joint.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/button.h"
@@ -21,6 +30,20 @@ namespace {
 template <class T>
 void graphicFields(TypeBuilder<T>& type) {
   type.field("color", &ui::Graphic::color).field("raycastTarget", &ui::Graphic::raycastTarget);
+}
+
+template <class T>
+void colliderFields(TypeBuilder<T>& type) {
+  type.field("isTrigger", &Collider::isTrigger).field("offset", &Collider::offset);
+}
+
+template <class T>
+void anchoredJointFields(TypeBuilder<T>& type) {
+  type.field("enableCollision", &Joint::enableCollision)
+      .field("connectedBody", &AnchoredJoint::connectedBody)
+      .field("autoConfigureConnectedAnchor", &AnchoredJoint::autoConfigureConnectedAnchor)
+      .field("anchor", &AnchoredJoint::anchor)
+      .field("connectedAnchor", &AnchoredJoint::connectedAnchor);
 }
 
 template <class T>
@@ -63,6 +86,53 @@ void registerEngineComponents(ComponentRegistry& registry) {
       .property("clip", &AudioSource::clip, &AudioSource::setClip)
       .property("volume", &AudioSource::volume, &AudioSource::setVolume)
       .property("loop", &AudioSource::loop, &AudioSource::setLoop);
+
+  // --- physics ------------------------------------------------------------------------------
+  registry.enumeration<BodyType>("BodyType", {{"Dynamic", BodyType::Dynamic},
+                                              {"Kinematic", BodyType::Kinematic},
+                                              {"Static", BodyType::Static}});
+  registry.component<PhysicsBody>("PhysicsBody")
+      .field("bodyType", &PhysicsBody::bodyType)
+      .field("mass", &PhysicsBody::mass)
+      .field("gravityScale", &PhysicsBody::gravityScale)
+      .field("linearDrag", &PhysicsBody::linearDrag)
+      .field("angularDrag", &PhysicsBody::angularDrag)
+      .field("simulated", &PhysicsBody::simulated);
+  auto box = registry.component<BoxCollider>("BoxCollider");
+  colliderFields(box);
+  box.field("size", &BoxCollider::size);
+  auto circle = registry.component<CircleCollider>("CircleCollider");
+  colliderFields(circle);
+  circle.field("radius", &CircleCollider::radius);
+  auto polygon = registry.component<PolygonCollider>("PolygonCollider");
+  colliderFields(polygon);
+  polygon.field("points", &PolygonCollider::points);
+  auto edge = registry.component<EdgeCollider>("EdgeCollider");
+  colliderFields(edge);
+  edge.field("points", &EdgeCollider::points);
+
+  auto hinge = registry.component<HingeJoint>("HingeJoint");
+  anchoredJointFields(hinge);
+  hinge.field("useLimits", &HingeJoint::useLimits)
+      .field("lowerAngle", &HingeJoint::lowerAngle)
+      .field("upperAngle", &HingeJoint::upperAngle)
+      .field("useMotor", &HingeJoint::useMotor)
+      .field("motorSpeed", &HingeJoint::motorSpeed)
+      .field("maxMotorTorque", &HingeJoint::maxMotorTorque);
+  auto distance = registry.component<DistanceJoint>("DistanceJoint");
+  anchoredJointFields(distance);
+  distance.field("distance", &DistanceJoint::distance)
+      .field("autoConfigureDistance", &DistanceJoint::autoConfigureDistance)
+      .field("maxDistanceOnly", &DistanceJoint::maxDistanceOnly);
+  auto fixed = registry.component<FixedJoint>("FixedJoint");
+  anchoredJointFields(fixed);
+  registry.component<TargetJoint>("TargetJoint")
+      .field("enableCollision", &Joint::enableCollision)
+      .field("anchor", &TargetJoint::anchor)
+      .field("target", &TargetJoint::target)
+      .field("maxForce", &TargetJoint::maxForce)
+      .field("frequency", &TargetJoint::frequency)
+      .field("dampingRatio", &TargetJoint::dampingRatio);
 
   // --- UI -----------------------------------------------------------------------------------
   registry.enumeration<ui::RenderMode>("RenderMode",

@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "core/util.h"
+#include "engine/content/component_registry.h"
 #include "engine/content/content.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+
+RUMO_COMPONENT(SoundManager) {}
 
 engine::Ref<SoundManager> SoundManager::instance;
 int SoundManager::_sndId = 0;

@@ -6,6 +6,7 @@
 #include "core/game_catalogue.h"
 #include "core/player_prefs_name.h"
 #include "core/sound_manager.h"
+#include "engine/content/component_registry.h"
 #include "engine/content/content.h"
 #include "engine/files/data_folder.h"
 #include "engine/input/input.h"
@@ -17,6 +18,13 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 #include "engine/skeleton/skeleton_animation.h"
+
+// A scene may carry its own Util (the direct-play switch is set that way).
+RUMO_COMPONENT(Util) {
+  type.field("isDirectPlay", &Util::isDirectPlay)
+      .field("gameSubject", &Util::gameSubject)
+      .field("gameName", &Util::gameName);
+}
 
 engine::Ref<Util> Util::instance;
 
@@ -73,6 +81,8 @@ void Util::init() {
   if (!loadingPrefab) loadingPrefab = content.loadTemplate(kLoadingPath);
   if (!alertPrefab) alertPrefab = content.loadTemplate(kAlertPath);
   if (!popupPrefab) popupPrefab = content.loadTemplate(kPopupPath);
+  // The content server: the build's packs folder unless the program was given another.
+  if (downUrl.empty()) downUrl = content.serverUrl();
   isButtonPressed = false;
   _designSize = {kDesignWidth, kDesignHeight};
 }

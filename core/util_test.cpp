@@ -144,3 +144,62 @@ TEST_F(UtilTest, ScreenScaleAndPathsOfTheCurrentGame) {
 }
 
 }  // namespace
+
+#include "engine/content/content.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace {
+
+TEST_F(UtilTest, TheResourcesHoldEveryPathTheCoreAndItsUsersLoad) {
+  auto& content = h.world().service<engine::Content>();
+  for (const char* path :
+       {"default/blind", "Main/Prefabs/Loading", "default/Prefabs/Alert", "default/Prefabs/Popup",
+        "default/Prefabs/ParentGate", "default/Prefabs/bling", "default/Prefabs/twinkle",
+        "default/Prefabs/progress", "default/Prefabs/Effect"})
+    EXPECT_TRUE(content.loadTemplate(path)) << path;
+  for (const char* path : {"default/layer", "Faces/face-1_0", "Faces/face-1_4"})
+    EXPECT_TRUE(content.load<engine::Sprite>(path)) << path;
+  for (const char* path : {"Materials/stencil_darw_in_mask2", "Materials/stencil_mask2"})
+    EXPECT_TRUE(content.load<engine::Material>(path)) << path;
+  std::vector<std::string> clips{"Sound/btn_1",        "Sound/btn_2",     "Sound/card_default",
+                                 "Sound/twinkle_1",    "Sound/twinkle_2", "Sound/snd_jump",
+                                 "Sound/bgm/bgm_main", "Splash/snd_logo"};
+  for (int s = 0; s < 6; ++s)
+    for (int i = 0; i < Util::getInstance().getGameCnt(s); ++i)
+      for (bool opening : {true, false}) {
+        Util::getInstance().gameName = Util::getInstance().getGameName(s, i);
+        clips.push_back(Util::getInstance().getNameBGM(opening));
+      }
+  for (const auto& path : clips) EXPECT_TRUE(content.load<engine::AudioClip>(path)) << path;
+  EXPECT_FALSE(content.load<engine::AudioClip>("Sound/Bgm/bgm_main")) << "case matters";
+  EXPECT_EQ(content.load<engine::Sprite>("default/layer"), Util::getInstance().layerSprite);
+}
+
+TEST_F(UtilTest, MaterialFixesReachEveryRendererWithAShadedMaterial) {
+  Util& util = Util::getInstance();
+  auto* root = h.world().createObject("root");
+  auto* hidden = h.world().createObject("hidden", root, false);
+  auto material = [](const char* name, std::string_view shader) {
+    return std::make_shared<engine::Material>(name, engine::Shader::find(shader));
+  };
+  auto plain = material("spine", engine::Shader::kSkeletonPlain);
+  auto sprite = material("sprite", engine::Shader::kSpriteDefault);
+  root->addComponent<engine::SpriteRenderer>()->material = plain;
+  hidden->addComponent<engine::SpriteRenderer>()->material = sprite;
+  auto* bare = h.world().createObject("bare", root)->addComponent<engine::SpriteRenderer>();
+
+  util.ReAssignShader(root);
+  EXPECT_EQ(plain->shader()->name(), engine::Shader::kSkeletonGhost);
+  EXPECT_EQ(sprite->shader()->name(), engine::Shader::kSpriteDefault);
+  EXPECT_EQ(h.trace().count("log", {{"text", "ReAssignShader spine"}}), 1u);
+  util.SetSpineSkeleton(root);
+  EXPECT_EQ(plain->shader()->name(), engine::Shader::kSkeletonPlain);
+  EXPECT_EQ(sprite->shader()->name(), engine::Shader::kSkeletonPlain) << "inactive ones too";
+  util.SpriteShader(root);
+  EXPECT_EQ(plain->shader()->name(), engine::Shader::kSpriteDefault);
+  EXPECT_FALSE(bare->material) << "a renderer without a material is skipped";
+}
+
+}  // namespace

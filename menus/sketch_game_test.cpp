@@ -9,7 +9,6 @@
 
 #include "core/sound_manager.h"
 #include "core/util.h"
-#include "engine/log/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "menus/board_test_scene.h"
 
@@ -25,7 +24,6 @@ class SketchGameTest : public ::testing::Test {
 
   BoardTestScene s;
   SketchGame* board = nullptr;
-  void SetUp() override { engine::setLogEcho(true); }
 
   static float brushAlpha(int x, int y) { return static_cast<float>((x + y) % 3) * 0.5f; }
 

@@ -66,8 +66,8 @@ void TweenService::update() {
                      std::make_move_iterator(pending_.end()));
       pending_.clear();
     }
-    const double scaled = world_.time().deltaTime();
-    const double unscaled = world_.time().unscaledDeltaTime();
+    const double scaled = std::max(0.0, static_cast<double>(world_.time().deltaTime()));
+    const double unscaled = std::max(0.0, static_cast<double>(world_.time().unscaledDeltaTime()));
     // Tweens made by callbacks go to pending_, so this list keeps its length meanwhile.
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -70,9 +70,11 @@ void SketchGame::onCreate() {
   if (maskTex && maskTex->readable()) {
     _brushW = maskTex->width();
     _brushH = maskTex->height();
-    _brushAlpha.clear();
-    _brushAlpha.reserve(static_cast<size_t>(_brushW) * _brushH);
-    for (const engine::Color& c : maskTex->getPixels()) _brushAlpha.push_back(c.a);
+    const size_t pixels = static_cast<size_t>(_brushW) * _brushH;
+    std::vector<uint8_t> rgba(pixels * 4);
+    maskTex->getPixels32(0, 0, _brushW, _brushH, rgba);
+    _brushAlpha.resize(pixels);
+    for (size_t i = 0; i < pixels; ++i) _brushAlpha[i] = rgba[i * 4 + 3];
   } else {
     engine::log("SketchGame: content error: the brush is missing or not readable");
   }
@@ -267,20 +269,21 @@ void SketchGame::stamp(engine::Vec2 c) {
   if (blockX + blockW > _darkTex->width() || blockY + blockH > _darkTex->height()) return;
   if (brushX + blockW > _brushW || brushY + blockH > _brushH) return;
 
-  _block = _darkTex->getPixels(blockX, blockY, blockW, blockH);
-  if (_block.empty()) return;
+  // Bytes as the texture keeps them: the test is the float one, alpha > 1 - beta, in 1/255ths.
+  _block.resize(static_cast<size_t>(blockW) * blockH * 4);
+  if (!_darkTex->getPixels32(blockX, blockY, blockW, blockH, _block)) return;
   bool changed = false;
   for (int row = 0; row < blockH; ++row) {
-    const float* brush = &_brushAlpha[static_cast<size_t>(brushY + row) * _brushW + brushX];
-    engine::Color* cover = &_block[static_cast<size_t>(row) * blockW];
-    for (int col = 0; col < blockW; ++col) {
-      float beta = brush[col];
-      float& alpha = cover[col].a;
-      if (beta > 0.f && alpha > 0.f && alpha > 1.f - beta) {
-        alpha = 1.f - beta;
+    const uint8_t* brush = &_brushAlpha[static_cast<size_t>(brushY + row) * _brushW + brushX];
+    uint8_t* cover = &_block[static_cast<size_t>(row) * blockW * 4 + 3];
+    for (int col = 0; col < blockW; ++col, cover += 4) {
+      const int beta = brush[col];
+      const int alpha = *cover;
+      if (beta > 0 && alpha > 0 && alpha > 255 - beta) {
+        *cover = static_cast<uint8_t>(255 - beta);
         changed = true;
       }
     }
   }
-  if (changed) _darkTex->setPixels(blockX, blockY, blockW, blockH, _block);
+  if (changed) _darkTex->setPixels32(blockX, blockY, blockW, blockH, _block);
 }

@@ -9,6 +9,7 @@
 // 10), so a game that switches drawing on in its own press handler starts the stroke with that
 // press. A stroke taken in one frame is erased in the next frame's pass.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,10 +96,10 @@ class SketchGame : public engine::Component {
   engine::SceneObject* boardParent() const;
 
   // The brush's alpha, read once: every stamp uses it.
-  std::vector<float> _brushAlpha;
+  std::vector<uint8_t> _brushAlpha;
   int _brushW = 0, _brushH = 0;
-  std::vector<engine::Color> _block;  // a stamp's cover pixels, kept to spare allocations
-  bool _isEnd = false;                // the end event has been raised
+  std::vector<uint8_t> _block;  // a stamp's cover pixels (RGBA8), kept to spare allocations
+  bool _isEnd = false;          // the end event has been raised
   // Delivers a release that came during a pause, so the stroke and its sound end.
   TouchPump _pump;
 };

@@ -154,12 +154,48 @@ bool Texture::setPixels(int x, int y, int w, int h, std::span<const Color> color
       dst[3] = toByte(src->a);
     }
   }
+  markDirty(x, y, w, h);
+  return true;
+}
+
+void Texture::markDirty(int x, int y, int w, int h) {
   if (dirtyX0_ >= dirtyX1_) {
     dirtyX0_ = x, dirtyY0_ = y, dirtyX1_ = x + w, dirtyY1_ = y + h;
   } else {
     dirtyX0_ = std::min(dirtyX0_, x), dirtyY0_ = std::min(dirtyY0_, y);
     dirtyX1_ = std::max(dirtyX1_, x + w), dirtyY1_ = std::max(dirtyY1_, y + h);
   }
+}
+
+bool Texture::checkCount(size_t count, int w, int h, const char* what) const {
+  if (count == static_cast<size_t>(w) * h * 4) return true;
+  log(std::string(what) + ": " + std::to_string(count) + " bytes for a block of " +
+      std::to_string(w) + " x " + std::to_string(h));
+  return false;
+}
+
+bool Texture::getPixels32(int x, int y, int w, int h, std::span<uint8_t> rgba) const {
+  if (w <= 0 || h <= 0) return false;
+  if (!checkReadable("getPixels32") || !checkBlock(x, y, w, h, "getPixels32") ||
+      !checkCount(rgba.size(), w, h, "getPixels32"))
+    return false;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&rgba[row * rowBytes], &working_[(static_cast<size_t>(y + row) * width_ + x) * 4],
+                rowBytes);
+  return true;
+}
+
+bool Texture::setPixels32(int x, int y, int w, int h, std::span<const uint8_t> rgba) {
+  if (w <= 0 || h <= 0) return false;
+  if (!checkReadable("setPixels32") || !checkBlock(x, y, w, h, "setPixels32") ||
+      !checkCount(rgba.size(), w, h, "setPixels32"))
+    return false;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&working_[(static_cast<size_t>(y + row) * width_ + x) * 4], &rgba[row * rowBytes],
+                rowBytes);
+  markDirty(x, y, w, h);
   return true;
 }
 

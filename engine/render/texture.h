@@ -56,6 +56,10 @@ class Texture {
   bool setPixels(std::span<const Color> colors);
   bool setPixels(int x, int y, int w, int h, std::span<const Color> colors);
   void setPixel(int x, int y, Color c);  // outside: ignored
+  // The same blocks as bytes, RGBA8 rows from the bottom (w * h * 4; another count does
+  // nothing), as the pixels are kept: no conversion, for per-pixel work within a frame.
+  bool getPixels32(int x, int y, int w, int h, std::span<uint8_t> rgba) const;
+  bool setPixels32(int x, int y, int w, int h, std::span<const uint8_t> rgba);
   // Publishes the writes since the last apply to what is drawn.
   void apply();
 
@@ -74,6 +78,8 @@ class Texture {
  private:
   bool checkReadable(const char* what) const;
   bool checkBlock(int x, int y, int w, int h, const char* what) const;
+  bool checkCount(size_t count, int w, int h, const char* what) const;
+  void markDirty(int x, int y, int w, int h);
 
   int width_ = 0, height_ = 0;
   bool readable_ = false;

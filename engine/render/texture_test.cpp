@@ -41,6 +41,9 @@ TEST(Texture, BlocksNotWhollyInsideDoNothing) {
     EXPECT_TRUE(t->getPixels(c.x, c.y, c.w, c.h).empty());
     std::vector<Color> fill(static_cast<size_t>(std::min(c.w, 16)) * std::min(c.h, 16));
     EXPECT_FALSE(t->setPixels(c.x, c.y, c.w, c.h, fill));
+    std::vector<uint8_t> bytes(fill.size() * 4);
+    EXPECT_FALSE(t->getPixels32(c.x, c.y, c.w, c.h, bytes));
+    EXPECT_FALSE(t->setPixels32(c.x, c.y, c.w, c.h, bytes));
     t->apply();
     EXPECT_EQ(t->version(), 1u);
   }
@@ -69,6 +72,23 @@ TEST(Texture, WritesRoundClampAndShowAtApply) {
   EXPECT_EQ(drawn[3], 51);
   EXPECT_GT(t->version(), 1u);
   EXPECT_TRUE(t->hasTransparency());
+}
+
+TEST(Texture, ByteBlocksReadAndWriteThePixelsAsKept) {
+  auto t = gradient();
+  std::vector<uint8_t> block(2 * 2 * 4);
+  ASSERT_TRUE(t->getPixels32(1, 1, 2, 2, block));
+  EXPECT_EQ(block[0], 1);      // (1, 1) red
+  EXPECT_EQ(block[4], 2);      // (2, 1) red
+  EXPECT_EQ(block[8 + 1], 2);  // (1, 2) green
+  block[3] = 7;                // (1, 1) alpha
+  ASSERT_TRUE(t->setPixels32(1, 1, 2, 2, block));
+  EXPECT_FLOAT_EQ(t->getPixel(1, 1).a * 255.f, 7.f);
+  EXPECT_EQ(t->drawnPixels()[(1 * 4 + 1) * 4 + 3], 255) << "drawn at apply";
+  t->apply();
+  EXPECT_EQ(t->drawnPixels()[(1 * 4 + 1) * 4 + 3], 7);
+  EXPECT_FALSE(t->setPixels32(0, 0, 2, 2, std::vector<uint8_t>(15))) << "a wrong byte count";
+  EXPECT_FALSE(gradient(false)->getPixels32(0, 0, 2, 2, block)) << "not readable";
 }
 
 TEST(Texture, CopyIsIndependentReadableAndFreedWithItsOwner) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/sound_manager.h"
 #include "core/util.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "menus/board_test_scene.h"
 
@@ -242,6 +244,51 @@ TEST_F(SketchGameTest, TheCoverSitsAboveThePictureAndClearRemovesOnlyIt) {
   EXPECT_FALSE(board->_darkObj);
   EXPECT_EQ(board->_checkPointList.size(), 2u);
   EXPECT_EQ(board->_maxSuccessCnt, 2);
+}
+
+TEST(SketchGamePicture, HalfRubbedBoard) {
+  // A person looks at sketch_board.png: a coloured picture half uncovered by two strokes.
+  BoardTestScene s;
+  engine::SceneObject* step = s.h.world().createObject("step", s.stage);
+  engine::SceneObject* color = step->addChild("color");
+  color->setLocalPosition(engine::Vec2{512.f, 307.f});
+  color->setLocalScale(100.f);
+  auto* picture = color->addComponent<engine::SpriteRenderer>();
+  picture->sprite = engine::Sprite::whole(
+      BoardTestScene::texture(
+          600, 400,
+          [](int x, int y) {
+            return engine::Color{x / 600.f, 0.4f + 0.4f * (y / 400.f), 1.f - x / 600.f, 1.f};
+          },
+          "picture"),
+      {0.5f, 0.5f}, 100.f, "picture");
+  engine::SceneObject* holder = step->addChild("sketch", false);
+  auto* board = holder->addComponent<SketchGame>();
+  board->sourceDarkTex = BoardTestScene::flat(600, 400, {0.15f, 0.15f, 0.2f, 1.f}, "dark");
+  board->maskTex = BoardTestScene::texture(
+      48, 48,
+      [](int x, int y) {
+        float d = std::hypot(x - 23.5f, y - 23.5f) / 24.f;
+        return engine::Color{1, 1, 1, d < 1.f ? 1.f - d * d * d : 0.f};
+      },
+      "brush");
+  board->colorObj = color;
+  board->darkPosition = {512.f, 307.f};
+  board->debugSpr = BoardTestScene::sprite(40, 40, {1, 1, 1, 1}, "check");
+  board->checkInfo.startPosition = {232.f, 487.f};
+  board->checkInfo.checkArr.assign(15, {std::vector<bool>(10, true)});
+  holder->setActive(true);
+  s.h.frame();
+  board->setDrawEnable(true);
+  s.h.drag({230.f, 420.f}, {790.f, 300.f}, 0.5);
+  s.h.drag({240.f, 200.f}, {600.f, 250.f}, 0.4);
+  s.h.frame();
+  EXPECT_GT(board->_curSuccessCnt, 10);
+  EXPECT_LT(board->_curSuccessCnt, board->_maxSuccessCnt);
+
+  std::string path = (std::filesystem::current_path() / "sketch_board.png").string();
+  ASSERT_TRUE(s.h.world().service<engine::Renderer>().screenshot(path));
+  ::testing::Test::RecordProperty("screenshot", path);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/effect.h"
 #include "core/util.h"
 #include "engine/content/content.h"
+#include "engine/render/renderer.h"
 #include "engine/tween/tweens.h"
 #include "menus/board_test_scene.h"
 #include "menus/game_scene.h"
@@ -39,9 +41,10 @@ class StickerGameTest : public ::testing::Test {
     host = static_cast<GameScene*>(s.host->attachComponent(std::move(owned)));
   }
 
-  static StickerInfo::Info entry(engine::Vec2 position, int w, int h, const char* name) {
+  static StickerInfo::Info entry(engine::Vec2 position, int w, int h, const char* name,
+                                 engine::Color color = {0.9f, 0.6f, 0.2f, 1.f}) {
     StickerInfo::Info info;
-    info.sprite = BoardTestScene::sprite(w, h, {0.9f, 0.6f, 0.2f, 1.f}, name);
+    info.sprite = BoardTestScene::sprite(w, h, color, name);
     info.position = position;
     return info;
   }
@@ -53,14 +56,17 @@ class StickerGameTest : public ::testing::Test {
     b->bottomInfo.position = {400.f, 100.f};
     b->bottomInfo.size = {700.f, 120.f};
     b->bottomInfo.color = {0.95f, 0.9f, 0.8f, 1.f};
-    b->startInfo.infoList = {entry(kTrayA, 200, 60, "a"), entry(kTrayB, 40, 40, "b"),
-                             entry(kTrayC, 40, 40, "c")};
+    const engine::Color red{0.9f, 0.3f, 0.3f, 1.f}, green{0.3f, 0.8f, 0.4f, 1.f},
+        blue{0.3f, 0.5f, 0.9f, 1.f}, shadow{0.35f, 0.35f, 0.4f, 1.f};
+    b->startInfo.infoList = {entry(kTrayA, 200, 60, "a", red), entry(kTrayB, 40, 40, "b", green),
+                             entry(kTrayC, 40, 40, "c", blue)};
     b->startInfo.orderInLayer = 10;
-    b->moveInfo.infoList = {entry({}, 200, 60, "a"), entry({}, 80, 40, "b"),
-                            entry({}, 40, 40, "c")};
+    b->moveInfo.infoList = {entry({}, 200, 60, "a", red), entry({}, 80, 40, "b", green),
+                            entry({}, 40, 40, "c", blue)};
     b->moveInfo.infoList.resize(copies);
     b->moveInfo.orderInLayer = 30;
-    b->endInfo.infoList = {entry(kOutlineA, 200, 60, "a_line"), entry(kOutlineB, 40, 40, "b_line")};
+    b->endInfo.infoList = {entry(kOutlineA, 200, 60, "a_line", shadow),
+                           entry(kOutlineB, 40, 40, "b_line", shadow)};
     b->endInfo.orderInLayer = 20;
     holder->setActive(true);
     b->successStickerEvent.add([this](int i) { events.push_back("success " + std::to_string(i)); });
@@ -303,6 +309,17 @@ TEST_F(StickerGameTest, BrokenListsLeaveTheirStickersOnTheTray) {
   EXPECT_EQ(copy(1)->localScale().x, 100.f);
   s.h.frames(3);
   EXPECT_TRUE(tray(1)->activeSelf());
+}
+
+TEST_F(StickerGameTest, HalfDoneBoardPicture) {
+  // A person looks at sticker_board.png: the plate with B and C on it, A placed on its outline
+  // and B's outline still empty.
+  make();
+  drag(kTrayA, kOutlineA);
+  s.h.seconds(1.0);
+  std::string path = (std::filesystem::current_path() / "sticker_board.png").string();
+  ASSERT_TRUE(s.h.world().service<engine::Renderer>().screenshot(path));
+  ::testing::Test::RecordProperty("screenshot", path);
 }
 
 }  // namespace

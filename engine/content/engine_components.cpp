@@ -13,6 +13,7 @@
 #include "engine/physics/physics_body.h"
 #include "engine/physics/polygon_collider.h"
 #include "engine/physics/target_joint.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/button.h"
@@ -77,6 +78,9 @@ void registerEngineComponents(ComponentRegistry& registry) {
       .property("color", &SkeletonAnimation::color, &SkeletonAnimation::setColor)
       .property("flipX", &SkeletonAnimation::flipX, &SkeletonAnimation::setFlipX)
       .property("timeScale", &SkeletonAnimation::timeScale, &SkeletonAnimation::setTimeScale);
+
+  // The object the camera is: scenes carry it, and content may parent things to it.
+  registry.component<CameraView>("Camera");
 
   registry.component<Animator>("Animator")
       .field("controller", &Animator::controller)

@@ -113,7 +113,9 @@ class Pack::Loader : public TemplateContext {
     }
     e.loading = true;
     std::string why;
+    ++depth_;
     std::shared_ptr<void> value = make(slot, it->first, *e.desc, why);
+    --depth_;
     e.loading = false;
     if (!value) {
       e.failed = true;
@@ -135,13 +137,18 @@ class Pack::Loader : public TemplateContext {
   }
 
  private:
-  std::optional<std::string> file(const json& desc, std::string& error) {
+  // The entry's file, in a buffer of this nesting level (a skeleton's text stays intact while
+  // the sprites it names are read); reused, so that big files cost no new memory each.
+  const std::string* file(const json& desc, std::string& error) {
     auto it = desc.find("file");
     if (it == desc.end() || !it->is_string()) {
       error = "needs a \"file\"";
-      return std::nullopt;
+      return nullptr;
     }
-    return pack_.source_->read(it->get<std::string>(), error);
+    if (scratch_.size() <= depth_) scratch_.resize(depth_ + 1);
+    std::string& buffer = scratch_[depth_];
+    if (!pack_.source_->read(it->get<std::string>(), buffer, error)) return nullptr;
+    return &buffer;
   }
 
   bool allowKeys(const json& desc, std::initializer_list<const char*> keys, std::string& error) {
@@ -325,6 +332,8 @@ class Pack::Loader : public TemplateContext {
   }
 
   Pack& pack_;
+  std::vector<std::string> scratch_;
+  size_t depth_ = 0;
 };
 
 // --- Pack ---------------------------------------------------------------------------------

@@ -135,30 +135,30 @@ std::unique_ptr<ZipSource> ZipSource::open(std::string bytes, const PackLimits& 
   return source;
 }
 
-std::optional<std::string> ZipSource::read(std::string_view name, std::string& error) {
+bool ZipSource::read(std::string_view name, std::string& out, std::string& error) {
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     error = "the pack has no file " + std::string(name);
-    return std::nullopt;
+    return false;
   }
   zip_t* za = static_cast<zip_t*>(archive_);
   zip_file_t* f = zip_fopen_index(za, it->second.index, 0);
   if (!f) {
     error = "damaged pack: cannot open " + std::string(name);
-    return std::nullopt;
+    return false;
   }
   // The size comes from the checked directory; a file that holds more or less than it says,
   // or whose checksum fails at its end, is damaged.
-  std::string out(it->second.size, '\0');
+  out.resize(it->second.size);
   zip_int64_t got = it->second.size ? zip_fread(f, out.data(), out.size()) : 0;
   char extra = 0;
   zip_int64_t more = got == static_cast<zip_int64_t>(out.size()) ? zip_fread(f, &extra, 1) : -1;
   zip_fclose(f);
   if (got != static_cast<zip_int64_t>(out.size()) || more != 0) {
     error = "damaged pack: " + std::string(name) + " is truncated or corrupt";
-    return std::nullopt;
+    return false;
   }
-  return out;
+  return true;
 }
 
 // --- FolderSource -------------------------------------------------------------------------
@@ -170,28 +170,28 @@ bool FolderSource::contains(std::string_view name) const {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> FolderSource::read(std::string_view name, std::string& error) {
+bool FolderSource::read(std::string_view name, std::string& out, std::string& error) {
   if (!validName(name, limits_.maxNameBytes)) {
     error = "forbidden file name " + std::string(name);
-    return std::nullopt;
+    return false;
   }
   std::string path = root_ + "/" + std::string(name);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "no file " + path;
-    return std::nullopt;
+    return false;
   }
   if (static_cast<uint64_t>(st.st_size) > limits_.maxEntryBytes) {
     error = path + " is larger than " + std::to_string(limits_.maxEntryBytes) + " bytes";
-    return std::nullopt;
+    return false;
   }
   std::ifstream in(path, std::ios::binary);
-  std::string out(static_cast<size_t>(st.st_size), '\0');
+  out.resize(static_cast<size_t>(st.st_size));
   if (!in.read(out.data(), static_cast<std::streamsize>(out.size()))) {
     error = "cannot read " + path;
-    return std::nullopt;
+    return false;
   }
-  return out;
+  return true;
 }
 
 }  // namespace engine

@@ -28,8 +28,14 @@ struct PackLimits {
 class PackSource {
  public:
   virtual ~PackSource() = default;
-  // A file's bytes, or none with `error` set (absent, damaged, over a limit).
-  virtual std::optional<std::string> read(std::string_view name, std::string& error) = 0;
+  // A file's bytes into `out` (its capacity reused), or false with `error` set (absent,
+  // damaged, over a limit).
+  virtual bool read(std::string_view name, std::string& out, std::string& error) = 0;
+  std::optional<std::string> read(std::string_view name, std::string& error) {
+    std::string out;
+    if (!read(name, out, error)) return std::nullopt;
+    return out;
+  }
   virtual bool contains(std::string_view name) const = 0;
 
   // A name inside a pack: relative, "/"-separated, no "." or ".." part, no "\\", NUL or control
@@ -45,8 +51,11 @@ class ZipSource : public PackSource {
                                          std::string& error);
   ~ZipSource() override;
 
-  std::optional<std::string> read(std::string_view name, std::string& error) override;
-  bool contains(std::string_view name) const override { return entries_.count(std::string(name)); }
+  using PackSource::read;
+  bool read(std::string_view name, std::string& out, std::string& error) override;
+  bool contains(std::string_view name) const override {
+    return entries_.find(name) != entries_.end();
+  }
 
  private:
   struct Entry {
@@ -66,7 +75,8 @@ class FolderSource : public PackSource {
  public:
   explicit FolderSource(std::string root, PackLimits limits = {})
       : root_(std::move(root)), limits_(limits) {}
-  std::optional<std::string> read(std::string_view name, std::string& error) override;
+  using PackSource::read;
+  bool read(std::string_view name, std::string& out, std::string& error) override;
   bool contains(std::string_view name) const override;
   const std::string& root() const { return root_; }
 

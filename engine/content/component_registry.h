@@ -105,6 +105,16 @@ class TypeBuilder {
     }
   }
 
+  // A check of a component's content beyond its field types, run when a template is loaded
+  // (and so by the packer): the fault, or an empty text. Object references read as none.
+  template <class F>
+  TypeBuilder& validate(F check) {
+    info_->validate_ = [check](const Component& c) -> std::string {
+      return check(static_cast<const T&>(c));
+    };
+    return *this;
+  }
+
   // The fields and methods of a registered base type come first (resolved at first use).
   template <class B>
   TypeBuilder& inherits() {

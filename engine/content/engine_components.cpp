@@ -16,6 +16,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -77,7 +78,14 @@ void registerEngineComponents(ComponentRegistry& registry) {
       .field("material", &SkeletonAnimation::material)
       .property("color", &SkeletonAnimation::color, &SkeletonAnimation::setColor)
       .property("flipX", &SkeletonAnimation::flipX, &SkeletonAnimation::setFlipX)
-      .property("timeScale", &SkeletonAnimation::timeScale, &SkeletonAnimation::setTimeScale);
+      .property("timeScale", &SkeletonAnimation::timeScale, &SkeletonAnimation::setTimeScale)
+      .validate([](const SkeletonAnimation& s) -> std::string {
+        if (s.initialAnimation.empty()) return {};
+        if (!s.skeletonData) return "\"initialAnimation\" needs a \"skeletonData\"";
+        if (!s.skeletonData->animation(s.initialAnimation))
+          return "its skeleton has no animation \"" + s.initialAnimation + "\"";
+        return {};
+      });
 
   // The object the camera is: scenes carry it, and content may parent things to it.
   registry.component<CameraView>("Camera");

@@ -185,6 +185,13 @@ TEST(PackTest, BadPacksFailTheLoadWithAReason) {
        editedPack([](auto& m) { m["materials"]["mask"]["shader"] = "X"; }),
        {},
        "unknown shader X"},
+      {"an animation its skeleton lacks",
+       editedPack([](auto& m) {
+         m["templates"]["Spare"]["components"][0] = {
+             {"SkeletonAnimation", {{"skeletonData", "car"}, {"initialAnimation", "9"}}}};
+       }),
+       {},
+       "template Spare: object Spare: SkeletonAnimation: its skeleton has no animation \"9\""},
       {"a template cycle",
        editedPack([](auto& m) {
          m["templates"]["Spare"]["components"][0] = {{"AssetHolder", {{"prefab", "Cart"}}}};

@@ -249,9 +249,24 @@ class Parser {
       auto& written = nodes[index].components[k].fields;
       std::stable_sort(written.begin(), written.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (tc.type->hasValidator() && !validate(tc)) return false;
     }
     component_.clear();
     return true;
+  }
+
+  // The type's own check, on a component that holds the values (references none).
+  bool validate(const TemplateComponent& tc) {
+    struct NoRefs : RefResolver {
+      SceneObject* object(const ObjectRefValue&) override { return nullptr; }
+      Component* component(const ObjectRefValue&) override { return nullptr; }
+    } none;
+    auto probe = tc.type->make();
+    if (!probe) return true;
+    const auto& fields = tc.type->fields();
+    for (const auto& [index, value] : tc.fields) fields[index].write(probe.get(), value, none);
+    std::string fault = tc.type->validate(*probe);
+    return fault.empty() || fail(fault);
   }
 
   int resolvePath(std::string_view path) const {

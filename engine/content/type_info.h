@@ -101,6 +101,12 @@ class TypeInfo {
   std::shared_ptr<void> makeRecord() const { return makeRecord_ ? makeRecord_() : nullptr; }
   // One instance kept to ask which field types a component of this type satisfies.
   const engine::Component* sample() const;
+  // What content must hold beyond the field types (an animation its skeleton has): the fault
+  // of a component with these values, or an empty text.
+  bool hasValidator() const { return static_cast<bool>(validate_); }
+  std::string validate(const engine::Component& component) const {
+    return validate_ ? validate_(component) : std::string();
+  }
 
  private:
   friend class ComponentRegistry;
@@ -115,6 +121,7 @@ class TypeInfo {
   std::vector<const std::type_info*> bases_;
   std::function<std::unique_ptr<engine::Component>()> make_;
   std::function<std::shared_ptr<void>()> makeRecord_;
+  std::function<std::string(const engine::Component&)> validate_;
 
   mutable std::vector<FieldInfo> all_;
   mutable std::vector<const MethodInfo*> allMethods_;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/content/template.h"
 #include "engine/log/log.h"
 #include "engine/math/math.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -190,6 +195,9 @@ bool ComponentRegistry::addRegistrar(Registrar registrar) {
 
 ComponentRegistry& ComponentRegistry::instance() {
   if (!g_registry) {
+    // The samples the registry keeps are Tracked: the table of their slots is made first, so
+    // that it is destroyed after the registry at exit.
+    (void)detail::slotTable();
     static ComponentRegistry registry;
     g_registry = &registry;
     registerEngineComponents(registry);
@@ -376,11 +384,27 @@ Json ComponentRegistry::inspectValue(const FieldType& type, const FieldValue& va
       }
       break;
     case FieldKind::Asset:
-      if (auto* a = std::get_if<AssetValue>(&v))
-        return a->asset ? Json(assetKindName(a->kind)) : Json();
+      if (auto* a = std::get_if<AssetValue>(&v)) {
+        if (!a->asset) return nullptr;
+        // Sprites, textures, clips and materials carry their names; rigs and controllers do
+        // not, so those show their kind.
+        switch (a->kind) {
+          case AssetKind::Sprite:
+            return static_cast<const Sprite*>(a->asset.get())->name();
+          case AssetKind::Texture:
+            return static_cast<const Texture*>(a->asset.get())->name();
+          case AssetKind::Clip:
+            return static_cast<const AudioClip*>(a->asset.get())->name();
+          case AssetKind::Material:
+            return static_cast<const Material*>(a->asset.get())->name();
+          default:
+            return assetKindName(a->kind);
+        }
+      }
       break;
     case FieldKind::Template:
-      if (auto* t = std::get_if<TemplateValue>(&v)) return t->templ ? Json("template") : Json();
+      if (auto* t = std::get_if<TemplateValue>(&v))
+        return t->templ ? Json(t->templ->name()) : Json();
       break;
     case FieldKind::Click:
       if (auto* c = std::get_if<ClickValue>(&v)) {
@@ -423,7 +447,6 @@ Json ComponentRegistry::inspect(const Component& component) const {
   const TypeInfo* info = typeOf(component);
   if (!info) return out;
   for (const auto& f : info->fields()) {
-    // Asset values name their kind only: the name an asset was loaded under is not kept on it.
     out[f.name] = inspectValue(f.type, f.read(&component));
   }
   return out;

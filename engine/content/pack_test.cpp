@@ -5,6 +5,7 @@
 
 #include "engine/animator/animator_controller.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/content/component_registry.h"
 #include "engine/content/instantiate.h"
 #include "engine/content/pack_writer.h"
 #include "engine/content/test_components.h"
@@ -75,6 +76,11 @@ TEST(PackTest, RoundTripFromArchiveToInstanceKeepsEveryAssetAndReference) {
   EXPECT_EQ(holder->material, pack.material("mask"));
   EXPECT_EQ(holder->prefab, pack.findTemplate("Spare"));
   EXPECT_EQ(o->find("Wheel")->getComponent<Holder>()->target.get(), o);
+  Json shown = ComponentRegistry::instance().inspect(*holder);
+  EXPECT_EQ(shown["sprite"], "wheel") << "inspection names the assets";
+  EXPECT_EQ(shown["clip"], "honk");
+  EXPECT_EQ(shown["skeleton"], "skeleton");
+  EXPECT_EQ(shown["prefab"], "Spare");
 
   EXPECT_FALSE(pack.sprite("Wheel")) << "names are case-sensitive";
   EXPECT_FALSE(pack.findTemplate("Nope"));

@@ -123,7 +123,11 @@ HostResult DesktopHost::invoke(const std::string& target, const std::string& m,
     }
     if (m == "getVersion") return {s.versionName};
     if (m == "goMoreApps") return s.companyPage.empty() ? HostResult{} : openPage(s.companyPage);
-    if (m == "sendMail" || m == "showWebView") return {};
+    if (m == "sendMail" || m == "showWebView" || m == "showBannerJava") return {};
+    if (m == "showFullJava") {
+      post("TrovaAds", "FinishFullAds", "");
+      return {};
+    }
     if (m == "updateAppJava" || m == "moveReviewJava") return openStorePage(s.applicationId);
     if (m == "goPlayStore") {
       const std::string* link = textArg(args, 0);

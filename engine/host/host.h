@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -49,6 +50,15 @@ class Host : public Service {
   HostObject callStaticObject(const HostClass& cls, std::string_view method, HostArgs args = {});
   void call(const HostObject& object, std::string_view method, HostArgs args = {});
   int callInt(const HostObject& object, std::string_view method, HostArgs args = {});
+  // For a caller that must tell an unknown value from 0 or "": the answer when it is a T; none
+  // when the object is missing, the host raised an error or it answered another type.
+  template <class T>
+  std::optional<T> tryCall(const HostObject& object, std::string_view method, HostArgs args = {}) {
+    if (!object) return std::nullopt;
+    HostResult r = invoke(object.id, method, std::move(args));
+    const T* v = std::get_if<T>(&r.value);
+    return v ? std::optional<T>(*v) : std::nullopt;
+  }
   bool callBool(const HostObject& object, std::string_view method, HostArgs args = {});
   std::string callString(const HostObject& object, std::string_view method, HostArgs args = {});
   HostObject callObject(const HostObject& object, std::string_view method, HostArgs args = {});

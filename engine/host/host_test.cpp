@@ -60,6 +60,7 @@ TEST_F(HostTest, WithoutTheHostObjectsEveryCallAnswersItsEmptyValue) {
   HostObject util = host.callStaticObject(cls, "getInstance");
   EXPECT_FALSE(util);
   EXPECT_EQ(host.callInt(util, "getVersion"), 0);
+  EXPECT_EQ(host.tryCall<int>(util, "getVersion"), std::nullopt);
   EXPECT_FALSE(host.callBool(util, "isWifiConnected"));
   EXPECT_EQ(host.callString(util, "getCountry"), "");
   host.call(util, "openSetting");
@@ -72,6 +73,9 @@ TEST_F(HostTest, WithoutTheHostObjectsEveryCallAnswersItsEmptyValue) {
   fake->answer("getVersion", {std::string("not a number")});
   EXPECT_EQ(host.callString(util, "getCountry"), "");
   EXPECT_EQ(host.callInt(util, "getVersion"), 0) << "a result of another type";
+  EXPECT_EQ(host.tryCall<int>(util, "getVersion"), std::nullopt) << "unknown, not 0";
+  fake->answer("getVersion", {0});
+  EXPECT_EQ(host.tryCall<int>(util, "getVersion"), 0);
   EXPECT_EQ(world.trace().count("log", {{"text",
                                          "host call getCountry failed: "
                                          "java.lang.IllegalStateException"}}),

@@ -14,6 +14,7 @@
 #include "engine/content/pack.h"
 #include "engine/content/template.h"
 #include "engine/event/event.h"
+#include "engine/host/host.h"
 #include "engine/math/math.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/sprite.h"
@@ -93,6 +94,27 @@ class Util : public engine::Component, public ServiceInit {
   void stopMakeGameObj();
   engine::SceneObject* getTempParentObj() const { return _gameTempParentObj.get(); }
 
+  // --- the host activity and web pictures (core/util_web.cpp) ----------------------------
+  enum class WebViewType { BOARD = 0, QUESTION = 1, PARENT = 2 };
+  using TextureCallback = std::function<void(std::shared_ptr<engine::Texture>)>;
+  using SpriteCallback = std::function<void(std::shared_ptr<engine::Sprite>)>;
+  // Each call on the activity binds it first when myCls or myObj is missing.
+  void setAndroid();
+  engine::HostObject getAndroidObj();
+  int dpToPx(int dp);
+  void goPlayStore(const std::string& link, bool isUpdate);
+  void goMoreApps();
+  void sendMail();
+  std::string getAppVersion();
+  // Any value but BOARD, QUESTION and PARENT calls nothing.
+  void showWebView(WebViewType type);
+  bool isWifiConnected();
+  // The picture at a web address through the process-wide WebTextureCache, as a task on this
+  // object: one callback per call, with the shared texture or nothing ("" answers at once).
+  void DownloadTexture(const std::string& url, TextureCallback callback);
+  // The same as a new sprite over the whole picture, pivot at the centre.
+  void DownloadSprite(const std::string& url, SpriteCallback callback);
+
   // --- fields ---------------------------------------------------------------------------
   static engine::Ref<Util> instance;
 
@@ -128,6 +150,8 @@ class Util : public engine::Component, public ServiceInit {
   std::string downUrl;
   bool isParentGateEnabled = false;
   bool isPause = false;
+  engine::HostClass myCls;   // the host's player activity class
+  engine::HostObject myObj;  // its current activity
 
  private:
   // The game's own time scale, kept apart from the pause: resuming gives it back.

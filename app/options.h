@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "core/app_settings.h"
 
 namespace app {
 
@@ -17,8 +20,14 @@ struct Options {
   std::string screenshotDir;
   std::string contentUrl;
   std::string serviceUrl;
+  std::string settingsFile;                // default: the source tree's app/settings.json
+  std::vector<std::string> settingValues;  // "key=value", after the file
+  AppSettings settings;                    // the file, the values, then the two addresses
 };
 
 std::string defaultDataDir();
+// The settings file, the --set values and the two addresses into options.settings; "" when
+// all were taken, else why not.
+std::string readSettings(Options& options);
 
 }  // namespace app

@@ -30,7 +30,9 @@ void setupDevices(engine::World& world, const Options& options, bool window) {
   if (options.contentUrl.rfind("file://", 0) == 0) http.setFileBase(options.contentUrl);
 
   // The desktop's facts; headless keeps the fixed defaults so that runs repeat exactly.
+  world.service<AppSettings>() = options.settings;
   engine::HostSettings settings;
+  options.settings.applyTo(settings);
   if (window) settings.language = engine::DesktopHost::languageFromEnvironment();
   world.service<engine::Host>().setBackend(
       std::make_unique<engine::DesktopHost>(settings, /*openPages=*/window));

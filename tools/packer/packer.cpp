@@ -9,6 +9,7 @@
 #include "engine/content/pack_writer.h"
 #include "engine/skeleton/json_limits.h"
 #include "engine/skeleton/rig_generator.h"
+#include "tools/packer/board_generators.h"
 #include "tools/packer/source_preprocessor.h"
 
 namespace packer {
@@ -361,6 +362,10 @@ std::optional<Files> Packer::build(const std::string& folder, std::string& error
       if (!addSection(section, entries, folder, source, manifest, files, error))
         return std::nullopt;
     }
+  }
+  if (!BoardGenerators::expand(manifest, files, error)) {
+    error = folder + ": " + error;
+    return std::nullopt;
   }
   files["pack.json"] = manifest.dump(1);
   return files;

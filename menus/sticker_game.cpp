@@ -239,14 +239,14 @@ void StickerGame::touchBegan() {
   engine::Vec2 p = Util::getInstance().getTouchPos(&object());
   showTouchEffect(p);
   int idx = pick(p);
-  if (idx < 0) return;
+  engine::SceneObject* copy = copyObj(idx);
+  if (idx < 0 || !copy) return;  // nothing near, or an owner removed the copy
 
   SoundManager::getInstance().playEffect(kClickSound, 0.f, false, 1.f);
   engine::killTweens(START_SCALE_SEQUENCE);
   stopScaleAnimation();
 
   _selectedIdx = idx;
-  engine::SceneObject* copy = copyObj(idx);
   copy->setName("out");
   engine::killTweens(BACK_ANIMATION + idx);
 
@@ -291,7 +291,7 @@ void StickerGame::touchEnded() {
     engine::killTweens(MOVE_SCALE_ANIMATION);
     copy->setLocalScale(kDroppedScale);
   }
-  bool placed = copy->name() == "in";
+  bool placed = copy->name() == "in" && outlineObj(idx);
   if (placed) {
     placeSticker(idx);
     if (!alive()) return;  // a listener removed the board

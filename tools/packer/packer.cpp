@@ -1,6 +1,7 @@
 #include "tools/packer/packer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -318,18 +319,21 @@ bool Packer::addSection(const std::string& section, const Value& entries, const 
   return true;
 }
 
-std::optional<Files> Packer::build(const std::string& folder, std::string& error) {
+std::optional<Sources> Packer::read(const std::string& folder, std::string& error) {
   fs::path base = fs::path(root_) / folder;
   std::vector<std::string> sources;
+  std::vector<std::string> everything;  // every file of the folder, for the key
   std::error_code ec;
   if (!fs::exists(base)) base.clear();  // no such folder: an empty pack
   for (fs::recursive_directory_iterator it(base, ec), end; !base.empty() && !ec && it != end;
        it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-    fs::path rel = fs::relative(it->path(), root_);
+    if (!it->is_regular_file()) continue;
+    std::string rel = fs::relative(it->path(), root_).generic_string();
+    everything.push_back(rel);
+    if (it->path().extension() != ".json") continue;
     bool asset = false;
     for (const auto& part : fs::relative(it->path(), base)) asset = asset || part == "assets";
-    if (!asset) sources.push_back(rel.generic_string());
+    if (!asset) sources.push_back(rel);
   }
   if (ec && !base.empty()) {
     error = folder + ": cannot list the folder";
@@ -337,9 +341,7 @@ std::optional<Files> Packer::build(const std::string& folder, std::string& error
   }
   std::sort(sources.begin(), sources.end());
 
-  Value manifest = Value::object();
-  manifest["format"] = engine::kPackFormat;
-  Files files;
+  Sources out;
   SourcePreprocessor preprocessor(root_);
   for (const auto& source : sources) {
     Scope scope;
@@ -349,7 +351,33 @@ std::optional<Files> Packer::build(const std::string& folder, std::string& error
       error = source + ": a source file holds an object of sections";
       return std::nullopt;
     }
-    for (const auto& [section, entries] : value->items()) {
+    out.files.emplace_back(source, std::move(*value));
+  }
+  // What the output depends on: the folder's files and every file an include read.
+  std::set<std::string> inputs(everything.begin(), everything.end());
+  inputs.insert(preprocessor.filesRead().begin(), preprocessor.filesRead().end());
+  uint64_t key = 14695981039346656037ull;
+  auto mixIn = [&](std::string_view bytes) {
+    for (unsigned char c : bytes) key = (key ^ c) * 1099511628211ull;
+    key = (key ^ 0xff) * 1099511628211ull;  // a separator, so "ab"+"c" differs from "a"+"bc"
+  };
+  for (const auto& input : inputs) {
+    mixIn(input);
+    mixIn(readFile(fs::path(root_) / input).value_or(std::string()));
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+  out.key = hex;
+  return out;
+}
+
+std::optional<Files> Packer::generate(const std::string& folder, const Sources& sources,
+                                      std::string& error) {
+  Value manifest = Value::object();
+  manifest["format"] = engine::kPackFormat;
+  Files files;
+  for (const auto& [source, value] : sources.files) {
+    for (const auto& [section, entries] : value.items()) {
       bool known = section == "settings" ||
                    std::find(std::begin(kAssetSections), std::end(kAssetSections), section) !=
                        std::end(kAssetSections) ||
@@ -371,6 +399,12 @@ std::optional<Files> Packer::build(const std::string& folder, std::string& error
   return files;
 }
 
+std::optional<Files> Packer::build(const std::string& folder, std::string& error) {
+  auto sources = read(folder, error);
+  if (!sources) return std::nullopt;
+  return generate(folder, *sources, error);
+}
+
 std::vector<std::string> Packer::packNames() const {
   std::vector<std::string> names;
   std::error_code ec;
@@ -381,29 +415,45 @@ std::vector<std::string> Packer::packNames() const {
   return names;
 }
 
-bool Packer::packAll(const std::string& out, std::string& error) {
+bool Packer::packAll(const std::string& out, std::string& error, const std::string& stamp) {
+  // What each output was built from, so that an unchanged pack is not built again.
+  fs::path keyDir = fs::path(out) / ".keys";
+  auto fresh = [&](const std::string& name, const std::string& key, const fs::path& output) {
+    if (stamp.empty() || !fs::exists(output)) return false;
+    auto old = readFile(keyDir / name);
+    return old && *old == stamp + " " + key;
+  };
+  auto remember = [&](const std::string& name, const std::string& key) {
+    if (!stamp.empty()) writeIfChanged(keyDir / name, stamp + " " + key);
+  };
+
   // The resources: a folder, checked by loading every entry from it.
-  auto resources = build("resources", error);
-  if (!resources) return false;
+  auto sources = read("resources", error);
+  if (!sources) return false;
   fs::path resourceDir = fs::path(out) / "resources";
-  for (const auto& [name, bytes] : *resources)
-    if (!writeIfChanged(resourceDir / name, bytes)) {
-      error = "cannot write " + (resourceDir / name).string();
-      return false;
-    }
   std::error_code ec;
   std::vector<fs::path> stale;
-  for (fs::recursive_directory_iterator it(resourceDir, ec), end; !ec && it != end;
-       it.increment(ec))
-    if (it->is_regular_file() &&
-        !resources->count(fs::relative(it->path(), resourceDir).generic_string()))
-      stale.push_back(it->path());
-  for (const auto& p : stale) fs::remove(p, ec);
-  auto loaded = engine::Pack::fromFolder(resourceDir.string(), "resources");
-  std::string fault = loaded ? loaded.pack->loadAll() : loaded.error;
-  if (!fault.empty()) {
-    error = "content/resources: " + fault;
-    return false;
+  if (!fresh("resources", sources->key, resourceDir / "pack.json")) {
+    auto resources = generate("resources", *sources, error);
+    if (!resources) return false;
+    for (const auto& [name, bytes] : *resources)
+      if (!writeIfChanged(resourceDir / name, bytes)) {
+        error = "cannot write " + (resourceDir / name).string();
+        return false;
+      }
+    for (fs::recursive_directory_iterator it(resourceDir, ec), end; !ec && it != end;
+         it.increment(ec))
+      if (it->is_regular_file() &&
+          !resources->count(fs::relative(it->path(), resourceDir).generic_string()))
+        stale.push_back(it->path());
+    for (const auto& p : stale) fs::remove(p, ec);
+    auto loaded = engine::Pack::fromFolder(resourceDir.string(), "resources");
+    std::string fault = loaded ? loaded.pack->loadAll() : loaded.error;
+    if (!fault.empty()) {
+      error = "content/resources: " + fault;
+      return false;
+    }
+    remember("resources", sources->key);
   }
 
   // The packs: one archive each, where the content server's "aos/" address leads.
@@ -414,7 +464,11 @@ bool Packer::packAll(const std::string& out, std::string& error) {
       error = "content/packs/" + name + ": a pack's name is lower-case letters, digits and _";
       return false;
     }
-    auto files = build("packs/" + name, error);
+    auto packSources = read("packs/" + name, error);
+    if (!packSources) return false;
+    written.insert(name);
+    if (fresh(name, packSources->key, packDir / name)) continue;
+    auto files = generate("packs/" + name, *packSources, error);
     if (!files) return false;
     engine::PackWriter writer;
     for (auto& [file, bytes] : *files) {
@@ -437,7 +491,7 @@ bool Packer::packAll(const std::string& out, std::string& error) {
       error = "cannot write " + (packDir / name).string();
       return false;
     }
-    written.insert(name);
+    remember(name, packSources->key);
   }
   stale.clear();
   for (fs::directory_iterator it(packDir, ec), end; !ec && it != end; it.increment(ec))

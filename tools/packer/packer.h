@@ -21,6 +21,13 @@ namespace packer {
 // One pack's files as they go into its archive or folder: name -> bytes.
 using Files = std::map<std::string, std::string>;
 
+// A pack's sources read and expanded, before anything is generated, and a key of every file
+// they came from: the same key, the same output.
+struct Sources {
+  std::vector<std::pair<std::string, Value>> files;  // source path, its expanded JSON
+  std::string key;
+};
+
 class Packer {
  public:
   Packer(std::string contentRoot, const PlaceholderArt& art)
@@ -29,11 +36,15 @@ class Packer {
   // The source folder (below the content root, e.g. "packs/repairtobbe") as a pack's files;
   // none with `error` naming the file and the place.
   std::optional<Files> build(const std::string& folder, std::string& error);
+  std::optional<Sources> read(const std::string& folder, std::string& error);
+  std::optional<Files> generate(const std::string& folder, const Sources& sources,
+                                std::string& error);
 
   // Everything below the content root into `out`; false with `error` on the first fault.
   // Outputs whose bytes did not change are not touched; outputs of sources that went are
-  // removed.
-  bool packAll(const std::string& out, std::string& error);
+  // removed. A pack whose sources and packer are as at the last run is not built again
+  // (`stamp` names this packer build; empty: always build).
+  bool packAll(const std::string& out, std::string& error, const std::string& stamp = {});
 
   // The packs packAll found (folder names of content/packs), sorted.
   std::vector<std::string> packNames() const;

@@ -147,6 +147,28 @@ TEST_F(PackerTest, TheSameSourcesGiveByteIdenticalOutput) {
   EXPECT_EQ(compared, 4u) << "the pack, and the resources' manifest, sprite and clip";
 }
 
+TEST_F(PackerTest, APackIsBuiltAgainOnlyWhenAFileItCameFromChanged) {
+  fs::path root = content(kDemo);
+  Packer packer(root.string(), art);
+  std::string error;
+  fs::path out = base / "out", archive = out / "packs/aos/demo";
+  ASSERT_TRUE(packer.packAll(out.string(), error, "build-1")) << error;
+  auto written = fs::last_write_time(archive);
+  std::string before = read(archive);
+
+  ASSERT_TRUE(packer.packAll(out.string(), error, "build-1")) << error;
+  EXPECT_EQ(fs::last_write_time(archive), written) << "nothing changed: not built again";
+
+  // The car comes from an include outside the pack's folder.
+  std::ofstream(root / "shared/car.json") << R"({"name": "${carName}", "layer": 5})";
+  ASSERT_TRUE(packer.packAll(out.string(), error, "build-1")) << error;
+  std::string after = read(archive);
+  EXPECT_NE(after, before);
+  auto loaded = engine::Pack::fromArchive(after, "demo");
+  ASSERT_TRUE(loaded) << loaded.error;
+  EXPECT_EQ(loaded.pack->findTemplate("Board")->nodes().back().layer, 5);
+}
+
 TEST_F(PackerTest, BrokenSourcesFailTheBuildWithAClearMessage) {
   auto templ = [](const std::string& components) {
     return R"({"sprites": {"s": {}}, "templates": {"T": {"components": [)" + components + "]}}}";

@@ -157,15 +157,15 @@ void SketchGame::onLateUpdate() {
 
 engine::SceneObject* SketchGame::hostPanel() const {
   auto& util = Util::getInstance();
-  engine::SceneObject* panel =
-      util.gameSceneObj ? util.gameSceneObj->find("Canvas/Panel") : nullptr;
-  if (!panel) engine::log("SketchGame: no host panel to read touches in");
-  return panel;
+  return util.gameSceneObj ? util.gameSceneObj->find("Canvas/Panel") : nullptr;
 }
 
 void SketchGame::touchBegan() {
   engine::SceneObject* panel = hostPanel();
-  if (!panel) return;
+  if (!panel) {
+    engine::log("SketchGame: no host panel to read touches in");
+    return;
+  }
   engine::Vec2 p = Util::getInstance().getTouchPos(panel);
   engine::log("touchPos === " + text(p));
   _prevTouchPoint = p + engine::Vec2{kTapOffset, kTapOffset};

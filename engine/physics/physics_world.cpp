@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+// Far beyond any game's, yet small enough that inertias stay finite floats.
+constexpr float kMaxMass = 1.0e9f;
 // Torques, angular impulses and inertias carry the length twice.
 constexpr float kSquaredUnitsPerMetre = kUnitsPerMetre * kUnitsPerMetre;
 
@@ -109,7 +111,7 @@ class LayerFilter : public b2ContactFilter {
 
 // --- set-up -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+PhysicsWorld::PhysicsWorld(World& world) {
   b2_ = std::make_unique<b2World>(toMetres(gravity_));
   std::fill(std::begin(layerMasks_), std::end(layerMasks_), ~0u);
   filter_ = std::make_unique<LayerFilter>(*this);
@@ -198,8 +200,8 @@ void PhysicsWorld::addBody(PhysicsBody& body) {
   }
   r.body = b2_->CreateBody(&def);
   r.placement = at;
-  r.applied = Applied{BodyType::Static, 0.f, 0.f, 0.f, 0.f, true};
-  r.applied.mass = -1.f;  // nothing applied yet
+  // As Box2D makes a body: static and enabled; the rest unset, so that all of it is applied.
+  r.applied = Applied{BodyType::Static, NAN, NAN, NAN, NAN, true};
   applySettings(r, body);
   if (r.applied.type != BodyType::Static) {
     r.body->SetLinearVelocity(toMetres(body.savedVelocity_));
@@ -289,8 +291,8 @@ void PhysicsWorld::applySettings(BodyRecord& r, PhysicsBody& body) {
   damping(body.linearDrag, a.linearDrag, "linear drag", &b2Body::SetLinearDamping);
   damping(body.angularDrag, a.angularDrag, "angular drag", &b2Body::SetAngularDamping);
   if (body.mass != a.mass) {
-    if (!(std::isfinite(body.mass) && body.mass > 0.f)) {
-      log("physics: a mass of 0 or less or not finite is refused on " + name);
+    if (!(body.mass > 0.f && body.mass <= kMaxMass)) {
+      log("physics: a mass of 0 or less, too large or not finite is refused on " + name);
       body.mass = a.mass > 0.f ? a.mass : 1.f;
     }
     a.mass = body.mass;
@@ -310,8 +312,7 @@ void PhysicsWorld::refreshMass(BodyRecord& r) {
   float shapesMass = 0.f, shapesInertia = 0.f;
   b2Vec2 weighted(0.f, 0.f);
   for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-    b2MassData md;
-    f->GetMassData(&md);
+    b2MassData md = ShapeBaker::massOf(*f->GetShape());
     shapesMass += md.mass;
     weighted += md.mass * md.center;
     shapesInertia += md.I;
@@ -323,13 +324,18 @@ void PhysicsWorld::refreshMass(BodyRecord& r) {
   if (shapesMass > 0.f) {
     m.center = (1.f / shapesMass) * weighted;
     float central = shapesInertia - shapesMass * b2Dot(m.center, m.center);
-    if (central > 0.f && std::isfinite(central)) centralInertia = central * (m.mass / shapesMass);
+    float scaled = central * (m.mass / shapesMass);
+    if (central > 0.f && std::isfinite(scaled)) centralInertia = scaled;
   }
   // Box2D stores the inertia about the origin and takes the centre's share off again; it
   // asserts that something is left, which float rounding far from the origin can defeat.
   float shift = m.mass * b2Dot(m.center, m.center);
   m.I = shift + centralInertia;
-  while (!(m.I - shift > 0.f)) m.I = std::nextafter(m.I, INFINITY);
+  if (!(m.I - shift > 0.f)) m.I = std::nextafter(std::max(m.I, shift), INFINITY);
+  if (!std::isfinite(m.I) || !(m.I - shift > 0.f)) {
+    m.center.SetZero();
+    m.I = centralInertia;
+  }
   b->SetMassData(&m);
 }
 
@@ -425,7 +431,8 @@ void PhysicsWorld::placeStatic(ColliderRecord& r, const Placement& at) {
   if (at.valid)
     r.staticBody->SetTransform(toMetres({at.matrix.tx, at.matrix.ty}), at.angle);
   else
-    log("physics: a collider is not at a finite place; it stays where it was");
+    log("physics: the collider on " + nameOf(r.ref ? &r.ref->object() : nullptr) +
+        " is not at a finite place; it stays where it was");
   r.placement = at;
   r.placed = true;
 }
@@ -494,8 +501,9 @@ void PhysicsWorld::buildFixtures(ColliderRecord& r, Collider& c, b2Body* body,
   for (const BakedShape& s : baked) {
     b2FixtureDef def;
     def.shape = &ShapeBaker::shapeOf(s);
-    def.density = 1.f;
-    def.friction = 0.4f;
+    // No density for Box2D: it would redo the mass data at every fixture change and assert on
+    // inertias that round to nothing far from the origin. refreshMass does it instead.
+    def.density = 0.f;
     def.isSensor = c.isTrigger;
     def.userData.pointer = fixtureTag(c.index_, layer);
     r.fixtures.push_back(body->CreateFixture(&def));

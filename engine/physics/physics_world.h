@@ -178,9 +178,8 @@ class PhysicsWorld : public Service {
   static Placement place(const Affine2& matrix);
   static uint64_t pairKey(uint32_t a, uint32_t b);
 
-  World& world_;
+  std::unique_ptr<class LayerFilter> filter_;  // outlives the Box2D world that calls it
   std::unique_ptr<b2World> b2_;
-  std::unique_ptr<class LayerFilter> filter_;
   b2Body* ground_ = nullptr;  // the world's fixed point for joints without a connected body
   Vec2 gravity_{0.f, -9.81f};
   uint32_t layerMasks_[kLayerCount];

@@ -12,6 +12,8 @@ namespace {
 constexpr float kWeldSquared = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
 // Box2D asserts on a polygon whose area is about zero; stay well clear (0.01 du^2).
 constexpr float kMinArea = 1.0e-6f;
+// Area over length times extent: some thousand times what float rounding can take away.
+constexpr float kThickness = 1.0e-4f;
 
 bool usable(b2Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= ShapeBaker::kMaxCoordinate &&
@@ -33,7 +35,72 @@ float area(const std::vector<b2Vec2>& hull) {
   return 0.5f * twice;
 }
 
+// Box2D recomputes the area in float from its own first corner and asserts that it is not
+// about zero. Rounding there grows with the outline's length and its distance from the
+// origin, so a piece must be thick well beyond that: a sliver, or a speck far out, is refused.
+bool solid(const std::vector<b2Vec2>& piece) {
+  float longest = 0.f, farthest = 0.f;
+  for (size_t i = 0; i < piece.size(); ++i) {
+    longest = std::max(longest, b2Distance(piece[i], piece[(i + 1) % piece.size()]));
+    farthest = std::max({farthest, std::fabs(piece[i].x), std::fabs(piece[i].y)});
+  }
+  float a = area(piece);
+  return a >= kMinArea && a >= kThickness * longest * std::max(longest, farthest);
+}
+
+// Box2D's own polygon set-up runs its own hull in float and asserts when that goes astray
+// on corners that are nearly in line; the corners here are a checked hull already, so the
+// polygon is filled in directly.
+b2PolygonShape polygonOf(const std::vector<b2Vec2>& hull) {
+  b2PolygonShape polygon;
+  int32 n = static_cast<int32>(hull.size());
+  polygon.m_count = n;
+  for (int32 i = 0; i < n; ++i) {
+    polygon.m_vertices[i] = hull[static_cast<size_t>(i)];
+    b2Vec2 edge = hull[static_cast<size_t>((i + 1) % n)] - hull[static_cast<size_t>(i)];
+    polygon.m_normals[i] = b2Cross(edge, 1.0f);
+    polygon.m_normals[i].Normalize();
+  }
+  polygon.m_centroid = ShapeBaker::massOf(polygon).center;
+  return polygon;
+}
+
 }  // namespace
+
+b2MassData ShapeBaker::massOf(const b2Shape& shape) {
+  b2MassData m{};
+  if (shape.GetType() == b2Shape::e_circle) {
+    const auto& circle = static_cast<const b2CircleShape&>(shape);
+    float r2 = circle.m_radius * circle.m_radius;
+    m.mass = b2_pi * r2;
+    m.center = circle.m_p;
+    m.I = m.mass * (0.5f * r2 + b2Dot(circle.m_p, circle.m_p));
+    return m;
+  }
+  if (shape.GetType() != b2Shape::e_polygon) return m;  // an edge has no area
+  // Triangles fanned from the first corner, summed in double: area, centroid and the second
+  // moment, then moved to the body's origin.
+  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+  const b2Vec2 s = polygon.m_vertices[0];
+  double area = 0, cx = 0, cy = 0, inertia = 0;
+  for (int32 i = 1; i + 1 < polygon.m_count; ++i) {
+    double ax = polygon.m_vertices[i].x - s.x, ay = polygon.m_vertices[i].y - s.y;
+    double bx = polygon.m_vertices[i + 1].x - s.x, by = polygon.m_vertices[i + 1].y - s.y;
+    double d = ax * by - ay * bx;
+    area += 0.5 * d;
+    cx += d * (ax + bx) / 6.0;
+    cy += d * (ay + by) / 6.0;
+    inertia += d / 12.0 * (ax * ax + ax * bx + bx * bx + ay * ay + ay * by + by * by);
+  }
+  if (!(area > 0)) return m;
+  cx /= area;
+  cy /= area;
+  double ox = s.x + cx, oy = s.y + cy;
+  m.mass = static_cast<float>(area);
+  m.center.Set(static_cast<float>(ox), static_cast<float>(oy));
+  m.I = static_cast<float>(inertia + area * (ox * ox + oy * oy - cx * cx - cy * cy));
+  return m;
+}
 
 std::vector<b2Vec2> ShapeBaker::convexHull(std::vector<b2Vec2> points) {
   std::vector<b2Vec2> kept;
@@ -95,7 +162,7 @@ bool ShapeBaker::bake(const Collider::Geometry& geometry, const Affine2& placeme
     }
     case Collider::Geometry::Kind::Polygon: {
       std::vector<b2Vec2> hull = convexHull(points);
-      if (hull.empty() || area(hull) < kMinArea) {
+      if (hull.empty() || !solid(hull)) {
         why = "the outline has no area";
         return false;
       }
@@ -106,10 +173,8 @@ bool ShapeBaker::bake(const Collider::Geometry& geometry, const Affine2& placeme
         std::vector<b2Vec2> piece{hull[0]};
         piece.insert(piece.end(), hull.begin() + static_cast<std::ptrdiff_t>(first),
                      hull.begin() + static_cast<std::ptrdiff_t>(last) + 1);
-        if (area(piece) < kMinArea) continue;
-        b2PolygonShape polygon;
-        polygon.Set(piece.data(), static_cast<int32>(piece.size()));
-        out.emplace_back(polygon);
+        if (!solid(piece)) continue;
+        out.emplace_back(polygonOf(piece));
       }
       if (out.empty()) why = "the outline has no area";
       return !out.empty();

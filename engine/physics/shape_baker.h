@@ -27,6 +27,8 @@ class ShapeBaker {
   static bool bake(const Collider::Geometry& geometry, const Affine2& placement,
                    std::vector<BakedShape>& out, std::string& why);
   static const b2Shape& shapeOf(const BakedShape& baked);
+  // At density 1: the area, its centre and its second moment about the body's origin.
+  static b2MassData massOf(const b2Shape& shape);
 
   // The convex hull, counter-clockwise, of points closer than Box2D's weld distance merged.
   static std::vector<b2Vec2> convexHull(std::vector<b2Vec2> points);

@@ -64,6 +64,8 @@ TEST(ShapeBaker, BakesOutlinesInMetresOrRefusesThem) {
       {"one point thrice", polygon({{5, 5}, {5, 5}, {5, 5}}), {}, 0, 0},
       {"zero scale", square(100), scale(0, 0), 0, 0},
       {"a sliver", square(100), scale(1, 1e-7f), 0, 0},
+      {"a speck far out", square(1), {1, 0, 0, 1, 1e6f, 0}, 0, 0},
+      {"a box far out", square(1000), {1, 0, 0, 1, 1e6f, 0}, 1, 1e6f},
       {"not a number", polygon({{0, 0}, {NAN, 0}, {0, 1}}), {}, 0, 0},
       {"far beyond range", square(100), scale(1e12f, 1e12f), 0, 0},
       {"circle under an uneven scale: the larger axis", outline(Kind::Circle, {{0, 0}}, 50),
@@ -82,8 +84,16 @@ TEST(ShapeBaker, BakesOutlinesInMetresOrRefusesThem) {
     EXPECT_EQ(why.empty(), ok);
     float area = 0.f;
     for (const BakedShape& s : out) {
-      b2MassData m;
-      ShapeBaker::shapeOf(s).ComputeMass(&m, 1.f);  // density 1: the mass is the area
+      const b2Shape& shape = ShapeBaker::shapeOf(s);
+      b2MassData m = ShapeBaker::massOf(shape);  // density 1: the mass is the area
+      if (shape.GetType() == b2Shape::e_polygon) {
+        b2MassData box2d;
+        shape.ComputeMass(&box2d, 1.f);  // Box2D agrees on what it can take
+        EXPECT_NEAR(m.mass, box2d.mass, 1e-5f);
+        EXPECT_NEAR(m.I, box2d.I, 1e-5f);
+        EXPECT_NEAR(m.center.x, box2d.center.x, 1e-5f);
+        EXPECT_NEAR(m.center.y, box2d.center.y, 1e-5f);
+      }
       EXPECT_GE(m.mass, 0.f) << "wound counter-clockwise";
       area += m.mass * kUnitsPerMetre * kUnitsPerMetre;
     }

@@ -1,14 +1,14 @@
 # rumo headless: a script runs and writes its trace; a failing await exits 1; bad usage exits 2.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/ok.txt "@0 await scene name=Demo timeout 1\n+0.5 dump\n+0 quit\n")
+file(WRITE ${WORK}/ok.txt "@0 await scene name=Splash timeout 1\n+0.5 dump\n+0 quit\n")
 execute_process(COMMAND ${RUMO} --headless --script ${WORK}/ok.txt --trace ${WORK}/ok.jsonl
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "a good script exited ${rc}")
 endif()
 file(READ ${WORK}/ok.jsonl trace)
-foreach(want [["ev":"scene","name":"Demo"]] [["ev":"dump"]] [["ev":"quit"]])
+foreach(want [["ev":"scene","name":"Splash"]] [["ev":"dump"]] [["ev":"quit"]])
   string(FIND "${trace}" "${want}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the trace lacks ${want}")

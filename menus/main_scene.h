@@ -1,0 +1,126 @@
+#pragma once
+// The main menu: the logo of the first launch, the title screen with its six hopping category
+// buttons and the grown-ups' buttons (options, the maker's apps, a video, another app), the
+// option panel, and the category screen with its top bar. Every change of screen passes under
+// a black blind that also keeps touches away. At each opening it asks the service server how
+// things stand and shows what the answer brings (event banners, a notice, an update, a pause)
+// before the screen takes taps.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/trova.h"
+#include "core/trova_system.h"
+#include "engine/content/template.h"
+#include "engine/math/math.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/texture.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+#include "engine/task/task.h"
+#include "engine/ui/graphic.h"
+
+class MainScene : public engine::Component {
+ public:
+  enum class SCREEN { MAIN = 0, CATEGORY = 1 };
+
+  static constexpr const char* kLogoSound = "Splash/snd_logo";
+  static constexpr const char* kMenuMusic = "Sound/bgm/bgm_main";
+  static constexpr const char* kCompany = "trova";
+  static constexpr const char* kGoStore = "앱스토어 가기";
+  static constexpr float kLogoSeconds = 2.f;               // the logo alone, first visit
+  static constexpr float kBlindSeconds = 1.f;              // each half of a blind transition
+  static constexpr float kCategoryDelay = 0.5f;            // status handled to the category screen
+  static constexpr float kJumpMin = 5.f, kJumpMax = 10.f;  // design units
+  static constexpr float kJumpSecondsMin = 3.f, kJumpSecondsMax = 5.f;
+  static constexpr float kOptionStartScale = 0.7f;
+  static constexpr float kOptionGrowSeconds = 0.3f;
+  static constexpr float kPopupStartScale = 0.7f;
+  static constexpr float kPopupGrowSeconds = 0.3f;
+  static constexpr float kAutoOffAlpha = 150.f / 255.f;
+
+  std::string typeName() const override { return "MainScene"; }
+
+  // --- screens (the server status builds the first one) ----------------------------------
+  // The title screen: the category buttons, then the service buttons.
+  void SetMainUi();
+  // The category screen of Util::gameSubject, uncovered 0.5 s from now (a later visit).
+  void SetCategoryUi();
+  // The blind fades in over `duration`, action1 runs at full black, the blind fades out,
+  // action2 runs and the blind goes. Its button takes every touch meanwhile.
+  void BlindAnimation(std::function<void()> action1, std::function<void()> action2, float duration);
+  void MakeCategoryUi(int category);
+  void SetMainCategory();
+  void SetMainService();
+  void SetOptionUi();
+  void ShowOptionUi();
+  // The auto-play switch shows the state of Util::gameSubject (the argument is not read).
+  void SetAutoBtn(bool isOn);
+  void LoadSceen(SCREEN type);
+
+  // --- the top bar of the category screen ------------------------------------------------
+  void OnClickBack();
+  void OnClickContinue();
+
+  // --- the server status ------------------------------------------------------------------
+  void RequestTrovaService();
+  engine::Task CTrovaService(Trova::Network::EStatus status);
+
+  void onStart() override;
+
+  // --- set in the scene -------------------------------------------------------------------
+  engine::Ref<engine::CameraView> _camera;
+  engine::Ref<engine::SceneObject> canvasMain;
+  engine::Ref<engine::SceneObject> canvasCategory;
+  engine::Ref<engine::SceneObject> canvasTop;
+  engine::TemplateRef effectPrefab;
+  engine::TemplateRef gamePrefab;
+  engine::TemplateRef progressPrefab;
+
+  // --- set at run time --------------------------------------------------------------------
+  engine::Ref<engine::SceneObject> _categoryUiParent;
+  engine::Ref<engine::SceneObject> _optionLayer;
+  engine::Ref<engine::SceneObject> _topCategoryParent;
+  engine::Ref<engine::SceneObject> _blind;
+  engine::Ref<engine::SceneObject> _loading;
+  engine::Ref<engine::SceneObject> _selectedMenu;
+  std::vector<engine::Ref<engine::SceneObject>> _spineList;
+  std::vector<engine::Ref<engine::SceneObject>> _gameMenuList;
+  std::map<std::string, engine::Ref<engine::SceneObject>> _progressObjList;
+  bool _isSpineTouchEnabled = false;
+  bool isProcessing = false;
+
+  // --- for the process ----------------------------------------------------------------------
+  static bool isStartApp;
+  static SCREEN eCurrentType;
+
+ private:
+  engine::Task StartUp();
+  void LoadMenu();
+  // The screen this load opens with: the category screen on a later visit, else the title.
+  void BuildScreen();
+  engine::ui::Graphic* blindGraphic() const;
+  engine::SceneObject* mainPanel(const char* path) const;
+  engine::SceneObject* topPanel(const char* path) const;
+  // The button's click does `action` and nothing else: earlier listeners go first.
+  void listen(engine::SceneObject* button, std::function<void()> action);
+  // The screen mode the player chose last (the panels keep it stored).
+  static int storedScreenType();
+
+  // --- what the server status shows (main_scene_status.cpp) ------------------------------
+  using PopupAction = std::function<void(engine::SceneObject* popup)>;
+  // A copy of the popup template over the menu; its buttons take taps once it has grown.
+  engine::SceneObject* OpenPopup(std::shared_ptr<engine::Texture> picture, const std::string& title,
+                                 const std::string& confirm, PopupAction onGo, PopupAction onClose);
+  void ShowEventBanner(const Trova::TrovaSystem::EventInfo& event, std::shared_ptr<bool> closed);
+  void ShowNoticePopup();
+  // A one-button alert whose answer ends the app, after `beforeQuit`.
+  void ShowQuitAlert(const char* message, std::function<void()> beforeQuit);
+
+  // Where each title button stood before its first jump: every new jump loop starts there.
+  std::map<std::string, engine::Vec3> _categoryHome;
+};

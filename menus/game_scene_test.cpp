@@ -271,10 +271,12 @@ TEST_F(CardsTest, TheEndingCopiesTheRowWithACardInFlightAndTakesTapsAboveIt) {
   h.seconds(1.1);
   EXPECT_EQ(row->findChild("effect"), nullptr) << "the popup goes when its card has grown";
 
-  // Below y 150 the ending button does nothing; above it replays.
+  // Below y 150 the ending button does nothing while the host has card slots; above it, or
+  // anywhere without slots, it replays.
   h.tap({200.f, 120.f});
   EXPECT_TRUE(host()->endingBtn->interactable());
-  h.tap({512.f, 400.f});
+  host()->cardSlotCnt = 0;
+  h.tap({200.f, 120.f});
   EXPECT_FALSE(host()->endingBtn->interactable());
   h.seconds(1.05);
   EXPECT_FALSE(ending->activeSelf());

@@ -60,8 +60,9 @@ class Reader {
   std::string text(const Json& parent, const char* key) {
     const Json* v = member(parent, key);
     if (!v) return {};
-    if (!v->is_string()) return fail(key, "is not text"), std::string();
-    return v->get<std::string>();
+    if (v->is_string()) return v->get<std::string>();
+    fail(key, "is not text");
+    return {};
   }
   std::optional<int64_t> int64(const Json& parent, const char* key) {
     const Json* v = member(parent, key);
@@ -75,8 +76,9 @@ class Reader {
   int int32(const Json& parent, const char* key) {
     std::optional<int64_t> v = int64(parent, key);
     if (!v) return 0;
-    if (*v < INT_MIN || *v > INT_MAX) return fail(key, "is outside 32 bits"), 0;
-    return static_cast<int>(*v);
+    if (*v >= INT_MIN && *v <= INT_MAX) return static_cast<int>(*v);
+    fail(key, "is outside 32 bits");
+    return 0;
   }
   // An integer, or the same as decimal text.
   int64_t integerOrText(const Json& parent, const char* key) {
@@ -84,7 +86,8 @@ class Reader {
     if (!v) return 0;
     if (v->is_string()) {
       if (auto parsed = TrovaStatusAnswer::parseDecimal(v->get<std::string>())) return *parsed;
-      return fail(key, "is not a decimal integer"), 0;
+      fail(key, "is not a decimal integer");
+      return 0;
     }
     return int64(parent, key).value_or(0);
   }
@@ -95,7 +98,8 @@ class Reader {
     if (v->is_string()) return v->get<std::string>();
     if (v->is_null()) return {};
     if (v->is_number() || v->is_boolean()) return v->dump();
-    return fail(key, "is not a scalar"), std::string();
+    fail(key, "is not a scalar");
+    return {};
   }
 
  private:

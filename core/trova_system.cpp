@@ -1,6 +1,7 @@
 #include "core/trova_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <limits>
 

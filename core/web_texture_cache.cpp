@@ -72,7 +72,10 @@ engine::Task WebTextureCache::CGetTexture(std::string url, TextureCallback callb
           pending->request = world().service<engine::Http>().getPicture(url, pictureOptions);
           requestCacheDict[url] = pending;
         }
-        co_await engine::until([pending] { return pending->request.done(); });
+        // The local keeps the download alive; the wait only looks at it (a capture that owns
+        // something inside a co_await operand is not safe with every compiler).
+        const engine::HttpRequest& request = pending->request;
+        co_await engine::until([&request] { return request.done(); });
         if (self) settle(url, pending);
       }
     }

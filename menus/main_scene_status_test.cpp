@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,10 @@ struct QuitCase {
   const char* message;
   bool storePage;
 };
+
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MainSceneQuitTest : public MainSceneStatusTest,
                           public ::testing::WithParamInterface<QuitCase> {};

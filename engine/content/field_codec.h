@@ -74,7 +74,10 @@ struct FieldCodec {
                       "a Ref field refers to a scene object or a component");
         t.kind = FieldKind::Component;
         t.cppType = &typeid(Target);
-        t.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
+        if constexpr (std::is_same_v<Target, Component>)
+          t.accepts = [](const Component&) { return true; };  // any component will do
+        else
+          t.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
       }
     } else if constexpr (detail::IsSharedPtr<M>::value) {
       using Element = typename detail::IsSharedPtr<M>::Element;

@@ -314,6 +314,17 @@ class Parser {
       if (!v || !eat(")")) return v ? fail("a ')' is missing") : v;
       return v;
     }
+    if (eat("[")) {
+      Value list = Value::array();
+      if (eat("]")) return list;
+      do {
+        auto item = ternary();
+        if (!item) return item;
+        list.push_back(std::move(*item));
+      } while (eat(","));
+      if (!eat("]")) return fail("a ']' is missing after a list");
+      return list;
+    }
     if (c == '\'') {
       size_t end = text_.find('\'', pos_ + 1);
       if (end == std::string_view::npos) return fail("a text is not closed");

@@ -1,6 +1,6 @@
 #pragma once
 // Expression: the small formula language of content sources, written inside "${...}":
-//   numbers, 'texts', true, false, null, variables, list[i], record.key,
+//   numbers, 'texts', true, false, null, [lists], variables, list[i], record.key,
 //   + - * / // %  (whole numbers stay whole except with /; + joins texts),
 //   == != < > <= >=, && || !, cond ? a : b, and the functions
 //   floor ceil round abs min max len str int pad(n, width).

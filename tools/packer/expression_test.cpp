@@ -32,6 +32,8 @@ TEST(ExpressionTest, FormulasGiveTypedValues) {
       {"floor(w) + round(2.5) + ceil(0.1)", 5},
       {"pad(i, 3)", "007"},
       {"str(2.0)", "2"},
+      {"i > 5 ? [i, 'x'] : []", Value::parse(R"([7, "x"])")},
+      {"len([])", 0},
   };
   for (const auto& [text, expected] : rows) {
     std::string error;
@@ -52,13 +54,10 @@ TEST(ExpressionTest, InterpolationKeepsAWholeValueAndFaultsAreNamed) {
   EXPECT_EQ(*Expression::interpolate("${'}'}", scope, error), "}");
 
   const std::pair<const char*, const char*> faults[] = {
-      {"${nope}", "unknown name nope"},
-      {"${i / 0}", "division by zero"},
-      {"${i +}", "ends too early"},
-      {"${[1]}", "unexpected"},
-      {"${i", "without its"},
-      {"${'a' * 2}", "needs numbers"},
-      {"${frob(1)}", "unknown function frob"},
+      {"${nope}", "unknown name nope"}, {"${i / 0}", "division by zero"},
+      {"${i +}", "ends too early"},     {"${[1}", "a ']' is missing"},
+      {"${)}", "unexpected"},           {"${i", "without its"},
+      {"${'a' * 2}", "needs numbers"},  {"${frob(1)}", "unknown function frob"},
   };
   for (const auto& [text, message] : faults) {
     std::string why;

@@ -26,7 +26,13 @@ int main(int argc, char** argv) {
             std::to_string(self.st_mtim.tv_nsec);
   std::string error;
   if (!packer.packAll(argv[2], error, stamp)) {
-    std::fprintf(stderr, "rumo_packer: %s\n", error.c_str());
+    size_t start = 0;
+    while (start <= error.size()) {
+      size_t end = error.find('\n', start);
+      std::fprintf(stderr, "rumo_packer: %s\n", error.substr(start, end - start).c_str());
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
     return 1;
   }
   return 0;

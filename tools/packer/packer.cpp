@@ -426,19 +426,23 @@ bool Packer::packAll(const std::string& out, std::string& error, const std::stri
   auto remember = [&](const std::string& name, const std::string& key) {
     if (!stamp.empty()) writeIfChanged(keyDir / name, stamp + " " + key);
   };
-
-  // The resources: a folder, checked by loading every entry from it.
-  auto sources = read("resources", error);
-  if (!sources) return false;
-  fs::path resourceDir = fs::path(out) / "resources";
+  // Every pack is tried, so that one broken pack (someone's work in progress) names itself
+  // and the others are still built; the run fails when any did.
+  std::vector<std::string> faults;
   std::error_code ec;
   std::vector<fs::path> stale;
-  if (!fresh("resources", sources->key, resourceDir / "pack.json")) {
-    auto resources = generate("resources", *sources, error);
+
+  // The resources: a folder, checked by loading every entry from it.
+  fs::path resourceDir = fs::path(out) / "resources";
+  auto packResources = [&](std::string& why) {
+    auto sources = read("resources", why);
+    if (!sources) return false;
+    if (fresh("resources", sources->key, resourceDir / "pack.json")) return true;
+    auto resources = generate("resources", *sources, why);
     if (!resources) return false;
     for (const auto& [name, bytes] : *resources)
       if (!writeIfChanged(resourceDir / name, bytes)) {
-        error = "cannot write " + (resourceDir / name).string();
+        why = "cannot write " + (resourceDir / name).string();
         return false;
       }
     for (fs::recursive_directory_iterator it(resourceDir, ec), end; !ec && it != end;
@@ -450,25 +454,28 @@ bool Packer::packAll(const std::string& out, std::string& error, const std::stri
     auto loaded = engine::Pack::fromFolder(resourceDir.string(), "resources");
     std::string fault = loaded ? loaded.pack->loadAll() : loaded.error;
     if (!fault.empty()) {
-      error = "content/resources: " + fault;
+      why = "content/resources: " + fault;
       return false;
     }
     remember("resources", sources->key);
-  }
+    return true;
+  };
+  if (std::string why; !packResources(why)) faults.push_back(why);
 
-  // The packs: one archive each, where the content server's "aos/" address leads.
+  // The packs: one archive each, where the content server's "aos/" address leads. A broken
+  // pack keeps its last good archive.
   fs::path packDir = fs::path(out) / "packs" / "aos";
-  std::set<std::string> written;
-  for (const auto& name : packNames()) {
+  std::set<std::string> kept;
+  auto packOne = [&](const std::string& name, std::string& why) {
     if (!validPackName(name)) {
-      error = "content/packs/" + name + ": a pack's name is lower-case letters, digits and _";
+      why = "content/packs/" + name + ": a pack's name is lower-case letters, digits and _";
       return false;
     }
-    auto packSources = read("packs/" + name, error);
-    if (!packSources) return false;
-    written.insert(name);
-    if (fresh(name, packSources->key, packDir / name)) continue;
-    auto files = generate("packs/" + name, *packSources, error);
+    kept.insert(name);
+    auto sources = read("packs/" + name, why);
+    if (!sources) return false;
+    if (fresh(name, sources->key, packDir / name)) return true;
+    auto files = generate("packs/" + name, *sources, why);
     if (!files) return false;
     engine::PackWriter writer;
     for (auto& [file, bytes] : *files) {
@@ -476,29 +483,35 @@ bool Packer::packAll(const std::string& out, std::string& error, const std::stri
       writer.add(file, std::move(bytes),
                  ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".ogg");
     }
-    std::string why;
     std::string archive = writer.finish(&why);
     if (archive.empty()) {
-      error = "content/packs/" + name + ": " + why;
+      why = "content/packs/" + name + ": " + why;
       return false;
     }
     auto check = engine::Pack::fromArchive(archive, name);
     if (!check) {
-      error = "content/packs/" + name + ": " + check.error;
+      why = "content/packs/" + name + ": " + check.error;
       return false;
     }
     if (!writeIfChanged(packDir / name, archive)) {
-      error = "cannot write " + (packDir / name).string();
+      why = "cannot write " + (packDir / name).string();
       return false;
     }
-    remember(name, packSources->key);
-  }
+    remember(name, sources->key);
+    return true;
+  };
+  for (const auto& name : packNames())
+    if (std::string why; !packOne(name, why)) faults.push_back(why);
+
   stale.clear();
   for (fs::directory_iterator it(packDir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file() && !written.count(it->path().filename().string()))
+    if (it->is_regular_file() && !kept.count(it->path().filename().string()))
       stale.push_back(it->path());
   for (const auto& p : stale) fs::remove(p, ec);
-  return true;
+
+  error.clear();
+  for (const auto& fault : faults) error += (error.empty() ? "" : "\n") + fault;
+  return faults.empty();
 }
 
 }  // namespace packer

@@ -40,7 +40,8 @@ class Packer {
   std::optional<Files> generate(const std::string& folder, const Sources& sources,
                                 std::string& error);
 
-  // Everything below the content root into `out`; false with `error` on the first fault.
+  // Everything below the content root into `out`; false with `error` naming every broken
+  // pack, one a line (the others are built all the same).
   // Outputs whose bytes did not change are not touched; outputs of sources that went are
   // removed. A pack whose sources and packer are as at the last run is not built again
   // (`stamp` names this packer build; empty: always build).

@@ -169,6 +169,21 @@ TEST_F(PackerTest, APackIsBuiltAgainOnlyWhenAFileItCameFromChanged) {
   EXPECT_EQ(loaded.pack->findTemplate("Board")->nodes().back().layer, 5);
 }
 
+TEST_F(PackerTest, OneBrokenPackNamesItselfAndTheOthersAreStillBuilt) {
+  auto files = kDemo;
+  files.push_back(
+      {"packs/broken/a.json", R"({"templates": {"T": {"components": [{"Nope": {}}]}}})"});
+  fs::path root = content(files);
+  Packer packer(root.string(), art);
+  std::string error;
+  EXPECT_FALSE(packer.packAll((base / "out").string(), error));
+  EXPECT_NE(error.find("content/packs/broken: pack broken: template T"), std::string::npos)
+      << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line for the one broken pack";
+  EXPECT_TRUE(fs::exists(base / "out/packs/aos/demo"));
+  EXPECT_FALSE(fs::exists(base / "out/packs/aos/broken"));
+}
+
 TEST_F(PackerTest, BrokenSourcesFailTheBuildWithAClearMessage) {
   auto templ = [](const std::string& components) {
     return R"({"sprites": {"s": {}}, "templates": {"T": {"components": [)" + components + "]}}}";

@@ -2,7 +2,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/ok.txt "@0 await scene name=Splash timeout 1\n+0.5 dump\n+0 quit\n")
-execute_process(COMMAND ${RUMO} --headless --script ${WORK}/ok.txt --trace ${WORK}/ok.jsonl
+execute_process(COMMAND ${RUMO} --headless --data ${WORK}/data --script ${WORK}/ok.txt --trace ${WORK}/ok.jsonl
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "a good script exited ${rc}")
@@ -16,7 +16,7 @@ foreach(want [["ev":"scene","name":"Splash"]] [["ev":"dump"]] [["ev":"quit"]])
 endforeach()
 
 file(WRITE ${WORK}/bad.txt "@0 await never timeout 0.2\n")
-execute_process(COMMAND ${RUMO} --headless --script ${WORK}/bad.txt RESULT_VARIABLE rc
+execute_process(COMMAND ${RUMO} --headless --data ${WORK}/data --script ${WORK}/bad.txt RESULT_VARIABLE rc
                 OUTPUT_QUIET ERROR_QUIET)
 if(NOT rc EQUAL 1)
   message(FATAL_ERROR "a failing await exited ${rc}, not 1")
@@ -24,7 +24,7 @@ endif()
 
 file(WRITE ${WORK}/syntax.txt "tap 1 2\n")
 foreach(args "--script;${WORK}/syntax.txt" "--no-such-option" "--seconds;-3")
-  execute_process(COMMAND ${RUMO} --headless ${args} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${RUMO} --headless --data ${WORK}/data ${args} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   if(NOT rc EQUAL 2)
     message(FATAL_ERROR "usage error '${args}' exited ${rc}, not 2")
   endif()

@@ -70,7 +70,9 @@ engine::Task MainScene::CTrovaService(EStatus status) {
     for (const auto& event : events) {
       auto closed = std::make_shared<bool>(false);
       ShowEventBanner(event, closed);
-      co_await engine::until([closed] { return *closed; });
+      // By reference: GCC 12 destroys an owning capture of a lambda made inside a co_await
+      // twice; the frame keeps `closed` alive for as long as the wait.
+      co_await engine::until([&closed] { return *closed; });
     }
   }
 

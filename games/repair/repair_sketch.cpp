@@ -22,9 +22,10 @@ void Repair_Sketch::onCreate() {
 void Repair_Sketch::setRepairGame() {
   RepairCommonAssets assets("Sketch", typeName());
   if (engine::TemplateRef background = assets.folderPrefab("sketch_bg"))
-    engine::instantiate(*background, &object(),
-                        {.localPosition = engine::Vec3{kBackgroundPosition},
-                         .localScale = engine::Vec3{kBackgroundScale, kBackgroundScale, 1.f}});
+    engine::instantiate(
+        *background, &object(),
+        {.localPosition = engine::Vec3{kBackgroundPosition},
+         .localScale = engine::Vec3{kBackgroundScale, kBackgroundScale, kBackgroundScale}});
   loadClips(assets, {"narr_sketch"});
 }
 

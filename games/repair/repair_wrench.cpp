@@ -118,7 +118,7 @@ void Repair_Wrench::touchBegan() {
 }
 
 void Repair_Wrench::touchMoveed() {
-  if (!_isBeginTouch) return;
+  if (!_isBeginTouch || _successCnt >= static_cast<int>(_nutObjList.size())) return;
   engine::Vec2 t = Util::getInstance().getTouchPos(&object());
   engine::SceneObject* holder = anchor();
   engine::SceneObject* nut = _nutObjList[static_cast<size_t>(_successCnt)].get();

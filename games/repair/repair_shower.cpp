@@ -119,9 +119,9 @@ void Repair_Shower::checkGroups() {
   }
   _groupCnt = static_cast<int>(showerInfoList.size());
   engine::SceneObject* head = _showerHeadObj.get();
-  bool nozzle = std::any_of(bodyList.begin(),
-                            bodyList.begin() + std::min<size_t>(bodyList.size(), kNozzleCount),
-                            [](const auto& ref) { return ref.alive(); });
+  bool nozzle = false;
+  for (size_t i = 0; i < bodyList.size() && i < static_cast<size_t>(kNozzleCount); ++i)
+    nozzle = nozzle || bodyList[i].alive();
   _canRinse = head && nozzle;
   if (!_canRinse) logContent("no shower head or no nozzle; the rinse is skipped");
 }

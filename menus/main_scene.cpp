@@ -26,7 +26,8 @@ RUMO_COMPONENT(MainScene) {
       .field("canvasTop", &MainScene::canvasTop)
       .field("effectPrefab", &MainScene::effectPrefab)
       .field("gamePrefab", &MainScene::gamePrefab)
-      .field("progressPrefab", &MainScene::progressPrefab);
+      .field("progressPrefab", &MainScene::progressPrefab)
+      .field("categoryInfoList", &MainScene::categoryInfoList);
 }
 
 bool MainScene::isStartApp = true;

@@ -16,7 +16,9 @@
 #include "core/trova_system.h"
 #include "engine/content/template.h"
 #include "engine/math/math.h"
+#include "engine/net/http_request.h"
 #include "engine/render/camera_view.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
@@ -24,9 +26,31 @@
 #include "engine/task/task.h"
 #include "engine/ui/graphic.h"
 
+namespace engine {
+class AudioClip;
+}
+
+// What one category's screen shows: the scrolling tile with its characters, the still picture
+// behind the game buttons, the main character and one button picture per game.
+struct CategoryInfo {
+  struct SpineInfo {
+    engine::TemplateRef animation;
+    std::shared_ptr<engine::AudioClip> audio;
+    engine::Vec2 position;
+  };
+  std::shared_ptr<engine::Sprite> animationBgSprite;
+  std::shared_ptr<engine::Sprite> menuBgSprite;
+  engine::TemplateRef mainSpine;
+  engine::Vec2 mainSpinePosition;
+  std::vector<SpineInfo> subSpineInfoList;
+  std::vector<std::shared_ptr<engine::Sprite>> menuSpriteList;
+};
+
 class MainScene : public engine::Component {
  public:
   enum class SCREEN { MAIN = 0, CATEGORY = 1 };
+  // A game button's state: its packs must be fetched first, or they are present.
+  enum class EGameStatus { Down = 1, Start = 2 };
 
   static constexpr const char* kLogoSound = "Splash/snd_logo";
   static constexpr const char* kMenuMusic = "Sound/bgm/bgm_main";
@@ -70,7 +94,34 @@ class MainScene : public engine::Component {
   void RequestTrovaService();
   engine::Task CTrovaService(Trova::Network::EStatus status);
 
+  // --- the category screen and the game launch (main_scene_category.cpp) -----------------
+  static constexpr float kScrollWidth = 2048.f;
+  static constexpr float kScrollSeconds = 10.24f;
+  static constexpr float kSpineScale = 100.f;
+  static constexpr float kTouchRadius = 150.f;
+  static constexpr float kTouchVolume = 0.4f;
+  static constexpr float kLaunchFadeSeconds = 1.f;
+  static constexpr float kButtonX[5] = {122.f, 316.f, 511.f, 707.f, 902.f};
+  static constexpr float kButtonY[2] = {228.f, 102.f};
+  engine::SceneObject* MakeImage(std::shared_ptr<engine::Sprite> sprite, engine::Vec2 position,
+                                 const std::string& _name, engine::SceneObject* parent);
+  void SetGameMenu();
+  void ChangeGameMenu();
+  void LoadBundles(int idx);
+  void GoGame2(bool isCheck, int idx);
+  engine::Task ReplaceGameScene();
+  // A touch on the category screen: the spark, and the character under it plays.
+  void TouchCategory();
+
+  // --- downloads (main_scene_download.cpp) --------------------------------------------------
+  static constexpr float kPollSeconds = 0.2f;
+  void ResourceDownLoad(int gameIdx);
+  void AddProgress(int idx);
+  engine::Task DownResources(int idx);
+  void ShowNetWorkErrorAlert();
+
   void onStart() override;
+  void onUpdate() override;
 
   // --- set in the scene -------------------------------------------------------------------
   engine::Ref<engine::CameraView> _camera;
@@ -91,6 +142,7 @@ class MainScene : public engine::Component {
   std::vector<engine::Ref<engine::SceneObject>> _spineList;
   std::vector<engine::Ref<engine::SceneObject>> _gameMenuList;
   std::map<std::string, engine::Ref<engine::SceneObject>> _progressObjList;
+  std::vector<CategoryInfo> categoryInfoList;
   bool _isSpineTouchEnabled = false;
   bool isProcessing = false;
 
@@ -120,6 +172,16 @@ class MainScene : public engine::Component {
   void ShowNoticePopup();
   // A one-button alert whose answer ends the app, after `beforeQuit`.
   void ShowQuitAlert(const char* message, std::function<void()> beforeQuit);
+
+  void GameClick(int idx, const std::string& key, EGameStatus status);
+  void OnSpineComplete(engine::SceneObject* spine, int track);
+  void EnableTopBar(bool enabled);
+  engine::SceneObject* MakeAlert(const std::string& message);
+  // Ends one download: the bar goes, the badges are read again, the top bar comes back after
+  // the last download.
+  void FinishDownload(const std::string& key);
+  // A stored pack that opens and holds what it must (a game's pack: both of its templates).
+  bool CheckPack(const std::string& file, const std::string& key, bool isCommon);
 
   // Where each title button stood before its first jump: every new jump loop starts there.
   std::map<std::string, engine::Vec3> _categoryHome;

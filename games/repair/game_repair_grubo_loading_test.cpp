@@ -46,7 +46,9 @@ class GruboLoading {
     truck = step->addChild("Truck");
     truck->setLocalPosition(engine::Vec3{750.f, 250.f, 0.f});
     engine::SceneObject* arrow = step->addChild("Arrow");
-    arrow->addChild("1")->addComponent<MyProgress>();
+    engine::SceneObject* hint = arrow->addChild("1");
+    hint->addComponent<engine::SpriteRenderer>();
+    hint->addComponent<MyProgress>();
     arrow->addChild("2")->setActive(false);
     arrow->setActive(false);
     engine::SceneObject* boxes = step->addChild("Box");

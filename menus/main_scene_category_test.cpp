@@ -3,12 +3,15 @@
 // the Wi-Fi advice, every network fault) and the launch of a stored game.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/my_alert.h"
@@ -270,6 +273,61 @@ TEST_F(CategoryTest, EveryNetworkFaultGivesOneAlertAndNoFileAndARetryWorks) {
   EXPECT_TRUE(stored("jobpolice"));
   EXPECT_FALSE(badge(0));
   EXPECT_EQ(alerts(MyString::MSG_Network_Fail), failures);
+}
+
+// The same faults from a real server on loopback, through the real client.
+TEST_F(CategoryTest, LoopbackServerFaultsGiveOneAlertEachAndARetrySucceeds) {
+  open(1);
+  const std::string pack = fixturePack("JobPolice", fonts());
+  std::atomic<int> mode{0};
+  httplib::Server server;
+  server.Get("/aos/jobpolice", [&](const httplib::Request&, httplib::Response& res) {
+    switch (mode.load()) {
+      case 0:
+        res.status = 404;
+        res.set_content("missing", "text/plain");
+        break;
+      case 1:
+        res.status = 500;
+        res.set_content("broken", "text/plain");
+        break;
+      case 2:  // the connection drops after a part of the promised length
+        res.set_content_provider(pack.size(), "application/zip",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset > 0) return false;
+                                   sink.write(pack.data(), pack.size() / 2);
+                                   return true;
+                                 });
+        break;
+      default:
+        res.set_content(pack, "application/zip");
+    }
+  });
+  server.set_keep_alive_max_count(1);
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  util.downUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
+  world().service<engine::Http>().useNetwork();
+
+  for (int m = 0; m < 3; ++m) {
+    SCOPED_TRACE(m);
+    mode = m;
+    tap(game(0));
+    ASSERT_TRUE(
+        h.runUntil([&] { return alerts(MyString::MSG_Network_Fail) == size_t(m + 1); }, 60 * 60));
+    answerAlert();
+    h.frames(30);
+    EXPECT_FALSE(stored("jobpolice"));
+    EXPECT_TRUE(badge(0));
+    EXPECT_TRUE(topBarEnabled());
+  }
+  mode = 3;
+  tap(game(0));
+  EXPECT_TRUE(h.runUntil([&] { return stored("jobpolice") && !badge(0); }, 60 * 60));
+  EXPECT_EQ(alerts(MyString::MSG_Network_Fail), 3u);
+  server.stop();
+  thread.join();
 }
 
 TEST_F(CategoryTest, WifiAdviceOncePerProcessAndTheTopBarWaitsForTheLastDownload) {

@@ -122,12 +122,14 @@ class RepairGameScene {
     h.tap(kScreenCentre);
     return true;
   }
-  // The opening tapped; true once the game has built its play.
+  // The opening tapped; true once the game has built its play (a replay's too).
   bool start() {
     GameScene* scene = host();
     RepairGameFrame* g = game();
     if (!scene || !g || !tapWhenReady(scene->openingBtn)) return false;
-    return h.runUntil([&] { return !g->_gameObjList.empty(); }, 120);
+    // A replay's list still holds the last play's dead objects until the start event.
+    return h.runUntil([&] { return !g->_gameObjList.empty() && g->_gameObjList.front().alive(); },
+                      120);
   }
   // Frames until the step has been started (START_GAME: the pump runs again).
   bool untilStarted(int step, int maxFrames = 60 * 30) {

@@ -1,0 +1,205 @@
+#pragma once
+// A child who plays the reusable steps of a repair game headless, reading where to press from
+// each step's own content: holds the scanner, taps the bolts, soaps and rinses, sprays each
+// spot, rubs the scratch board, places the stickers, holds the scan button and lets the run
+// roll to its finish. Each play answers whether the step has raised its end. The games' own
+// scenes are played by their tests.
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "games/repair/repair_drill.h"
+#include "games/repair/repair_game_test_scene.h"
+#include "games/repair/repair_run.h"
+#include "games/repair/repair_scan_1.h"
+#include "games/repair/repair_scan_2.h"
+#include "games/repair/repair_shower.h"
+#include "games/repair/repair_sketch.h"
+#include "games/repair/repair_spray.h"
+#include "menus/sketch_game.h"
+#include "menus/sticker_game.h"
+
+class RepairGamePlayer {
+ public:
+  static constexpr engine::Vec2 kScannerPoint{713.f, 250.f};  // the first scan's press area
+  static constexpr int kRunFrames = 60 * 120;                 // a run takes under a minute
+
+  // What one play left in the trace's frames and the objects it made.
+  struct Play {
+    std::map<uint64_t, int> startFrames;  // the frame of each step's START_GAME -> the step
+    std::vector<engine::Ref<engine::SceneObject>> objects;  // each step's object as it started
+    std::vector<std::string> names;                         // and its name then
+    uint64_t endingFrame = 0;
+    uint64_t holderGoneFrame = 0;
+    int failedStep = -1;  // the step the child could not finish
+  };
+
+  explicit RepairGamePlayer(RepairGameScene& scene) : s(scene), h(scene.h) {}
+
+  // From the opening tap to the Run holder's removal after the ending; `own` plays the game's
+  // own scenes (the step is current and started). The play stops at a step that fails.
+  Play playOnce(const std::function<bool(int step)>& own) {
+    Play play;
+    RepairGameFrame& g = *s.game();
+    const size_t endings = h.trace().count("ending");
+    if (!s.start()) return play;
+    for (int step = 0; step <= g.table().lastStep(); ++step) {
+      if (!s.untilStarted(step, 60 * 60)) {
+        play.failedStep = step;
+        return play;
+      }
+      play.startFrames[s.frameNow()] = step;
+      play.objects.emplace_back(g.stepObj());
+      play.names.push_back(g.stepObj() ? g.stepObj()->name() : "");
+      bool done = g.table().kind(step) == RepairStepKind::Own ? own(step) : playStep();
+      if (!done) {
+        play.failedStep = step;
+        return play;
+      }
+    }
+    if (!h.runUntil([&] { return h.trace().count("ending") > endings; }, 60 * 10)) return play;
+    play.endingFrame = s.frameNow();
+    engine::Ref<engine::SceneObject> holder = g._gameObjList.back();
+    if (h.runUntil([&] { return !holder.alive(); }, 60 * 5)) play.holderGoneFrame = s.frameNow();
+    return play;
+  }
+
+  // Plays the current step if it is a reusable step or a sticker step; true once it has ended.
+  bool playStep() {
+    RepairGameFrame& g = *s.game();
+    switch (g.table().kind(g._step)) {
+      case RepairStepKind::Scan_1:
+        return holdScanner();
+      case RepairStepKind::Drill:
+        return drill(*as<Repair_Drill>());
+      case RepairStepKind::Shower:
+        return shower(*as<Repair_Shower>());
+      case RepairStepKind::Spray:
+        return spray(*as<Repair_Spray>());
+      case RepairStepKind::Sketch:
+        return sketch(*as<Repair_Sketch>());
+      case RepairStepKind::Sticker:
+        return g._stickerGame && stickers(*g._stickerGame);
+      case RepairStepKind::Scan_2:
+        return scan2(*as<Repair_Scan_2>());
+      case RepairStepKind::Run: {
+        RepairStep* run = g.currentStep();
+        return run && h.runUntil([&] { return run->isEnded(); }, kRunFrames);
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  template <class T>
+  T* as() const {
+    return dynamic_cast<T*>(s.game()->currentStep());
+  }
+  bool untilTouchOn(const RepairStep& step, int maxFrames = 600) {
+    return h.runUntil([&] { return step._isTouchEnable || step.isEnded(); }, maxFrames);
+  }
+  // Frames until the step ends (its end events come some seconds after the play).
+  bool untilEnded(const RepairStep& step, int maxFrames = 600) {
+    return h.runUntil([&] { return step.isEnded(); }, maxFrames);
+  }
+
+  bool holdScanner() {
+    RepairStep* step = s.game()->currentStep();
+    if (!step || !untilTouchOn(*step)) return false;
+    h.down(kScannerPoint);
+    h.seconds(2.5);
+    h.up();
+    h.frame();
+    return untilEnded(*step);
+  }
+
+  bool drill(Repair_Drill& d) {
+    for (size_t i = 0; i < d._boltObjList.size(); ++i) {
+      if (!untilTouchOn(d)) return false;
+      engine::SceneObject* bolt = d._boltObjList[i].get();
+      std::optional<engine::Vec2> at = d.boltPosition(i);
+      if (!bolt || !at || bolt->name() == Repair_Drill::kDone) continue;
+      h.tap(*at + engine::Vec2{0.f, Repair_Drill::kTapLift});
+      h.runUntil([&] { return bolt->name() == Repair_Drill::kDone; }, 600);
+    }
+    return untilEnded(d);
+  }
+
+  bool shower(Repair_Shower& sh) {
+    if (!untilTouchOn(sh)) return false;
+    auto spot = [&](size_t g) { return sh.showerInfoList[g].dustObj->localPosition().xy(); };
+    h.down(spot(0));
+    for (size_t g = 0; g < sh.showerInfoList.size(); ++g) {
+      h.move(spot(g));
+      h.runUntil([&] { return !sh.showerInfoList[g].needsBubbles(); }, 120);
+    }
+    h.up();
+    h.frame();
+    if (!h.runUntil([&] { return (sh._subStep == 1 && sh._isTouchEnable) || sh.isEnded(); }, 300))
+      return false;
+    for (size_t g = 0; g < sh.showerInfoList.size() && sh._isTouchEnable; ++g) {
+      auto& group = sh.showerInfoList[g];
+      auto washed = [&] { return static_cast<int>(group.bubbleList.size()) <= group.remainCnt; };
+      if (washed()) continue;
+      h.down(spot(g) + engine::Vec2{0.f, 30.f});
+      h.runUntil(washed, 60 * 10);
+      h.up();
+      h.frame();
+    }
+    return untilEnded(sh);
+  }
+
+  bool spray(Repair_Spray& sp) {
+    if (!untilTouchOn(sp) || sp.dustObjList.empty()) return false;
+    h.down(sp.dustObjList.front()->localPosition().xy());
+    for (const auto& dust : sp.dustObjList) {
+      h.move(dust->localPosition().xy());
+      h.runUntil([&] { return dust->name() == Repair_Spray::kCleanName; }, 200);
+    }
+    h.up();
+    h.frame();
+    return untilEnded(sp);
+  }
+
+  bool sketch(Repair_Sketch& step) {
+    if (!untilTouchOn(step) || !step.sketchGame) return false;
+    SketchGame& board = *step.sketchGame;
+    engine::Vec2 size{static_cast<float>(board.sourceDarkTex->width()),
+                      static_cast<float>(board.sourceDarkTex->height())};
+    engine::Vec2 lo = board.darkPosition - size * 0.5f;
+    for (int pass = 0; pass < 3 && !step.isEnded(); ++pass)
+      for (float y = lo.y + 10.f; y < lo.y + size.y && !step.isEnded(); y += 30.f)
+        h.drag({lo.x, y}, {lo.x + size.x, y}, 0.25);
+    return untilEnded(step);
+  }
+
+  // Drags each tray sticker onto its outline once the board has faded in.
+  bool stickers(StickerGame& board) {
+    if (!h.runUntil([&] { return board._isTouchEnable; }, 600)) return false;
+    h.seconds(StickerGame::kFadeSeconds + 0.2);  // the tray fades in first
+    for (size_t i = 0; i < board.startInfo.infoList.size() && i < board.endInfo.infoList.size();
+         ++i)
+      h.drag(board.startInfo.infoList[i].position, board.endInfo.infoList[i].position, 0.3);
+    return h.runUntil([&] { return board._successCnt >= board._maxSuccessCnt; }, 300);
+  }
+
+  bool scan2(Repair_Scan_2& scan) {
+    if (!scan.stickerGame || !stickers(*scan.stickerGame)) return false;
+    if (!untilTouchOn(scan, 900)) return false;
+    engine::SceneObject* normal = scan.buttonObj ? scan.buttonObj->findChild("normal") : nullptr;
+    if (!normal) return false;
+    h.down(normal->localPosition().xy());
+    h.runUntil([&] { return !scan._isTouchEnable; }, 60 * 10);
+    h.up();
+    h.frame();
+    return untilEnded(scan, 900);
+  }
+
+  RepairGameScene& s;
+  engine::testing::Harness& h;
+};

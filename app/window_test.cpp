@@ -30,7 +30,9 @@ TEST(Window, OpensUnderXvfbAndTakesAShot) {
     script << "@1 shot window\n+0.2 quit\n";
   }
   // Every path is ours; the audio goes to SDL's dummy driver, as the display has no sound.
-  std::string command = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' '" +
+  // Under the sanitizers the display's own libraries (D-Bus, the GL driver) leak at exit;
+  // that is theirs, so the child's leak check is off.
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x800x24' '" +
                         std::string(RUMO_BINARY) + "' --data '" + (work / "data").string() +
                         "' --script '" + (work / "window.txt").string() + "' --screenshot-dir '" +
                         (work / "shots").string() + "' --trace '" +

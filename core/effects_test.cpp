@@ -186,6 +186,7 @@ TEST(CarEffectTest, StarsGoOutToTheCircleAndBackThenTheObjectGoes) {
   cars->starSprite = CoreTestScene::sprite(8, 8);
   o->setActive(true);
   engine::Ref<engine::SceneObject> ref(o);
+  engine::Ref<CarEffect> effect(cars);
   s.h.frame();
   ASSERT_EQ(o->childCount(), 20u);
   auto* first = o->child(0);
@@ -196,7 +197,7 @@ TEST(CarEffectTest, StarsGoOutToTheCircleAndBackThenTheObjectGoes) {
   EXPECT_EQ(c.a, 1.f);
   s.h.seconds(0.6 + 0.2);
   EXPECT_FALSE(ref) << "20 stars gone by 0.19 + 1.4 s";
-  EXPECT_EQ(cars->_curCnt, 20);
+  EXPECT_FALSE(effect) << "the effect goes with its object once its 20th star is back";
 }
 
 }  // namespace

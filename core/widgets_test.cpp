@@ -125,7 +125,7 @@ TEST_F(MyButtonTest, GoneOrSwitchedOffWhileHeldLeavesNothingBlocked) {
     EXPECT_FLOAT_EQ(scale(), 2.f);
     s.h.up();
     s.h.frame();
-    button->setEnabled(true);
+    if (!destroy) button->setEnabled(true);  // a destroyed button's memory is gone now
   }
 }
 

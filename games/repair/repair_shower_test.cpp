@@ -195,13 +195,14 @@ TEST_F(ShowerTest, EachDropWashesTheFirstAppearedBubbleWithin50Once) {
   // Both within 50 of the drop.
   second->setLocalPosition(first->localPosition().xy() + engine::Vec2{30.f, 0.f});
   float turn = first->localRotationZ();
-  engine::SceneObject* drop = dropAt(first->localPosition().xy() + engine::Vec2{15.f, 0.f});
-  engine::SceneObject* low = dropAt({900.f, 0.f});
-  engine::SceneObject* flying = dropAt({1000.f, 600.f});
+  // Refs, not pointers: a destroyed drop's memory is freed at the end of its frame.
+  engine::Ref<engine::SceneObject> drop(dropAt(first->localPosition().xy() + engine::Vec2{15.f, 0.f}));
+  engine::Ref<engine::SceneObject> low(dropAt({900.f, 0.f}));
+  engine::Ref<engine::SceneObject> flying(dropAt({1000.f, 600.f}));
   s.h.frames(3);
-  EXPECT_TRUE(drop->destroyed());
-  EXPECT_TRUE(low->destroyed()) << "a drop at y 0 is gone";
-  EXPECT_FALSE(flying->destroyed());
+  EXPECT_FALSE(drop);
+  EXPECT_FALSE(low) << "a drop at y 0 is gone";
+  EXPECT_TRUE(flying);
   EXPECT_FLOAT_EQ(first->getComponent<engine::SpriteRenderer>()->alpha(), 0.9f);
   EXPECT_NEAR(first->localRotationZ(), engine::normalizeAngle360(turn + 10.f), 1e-3f);
   EXPECT_FLOAT_EQ(second->getComponent<engine::SpriteRenderer>()->alpha(), 1.f);
@@ -211,13 +212,13 @@ TEST_F(ShowerTest, EachDropWashesTheFirstAppearedBubbleWithin50Once) {
   for (const auto& bubble : group(0).bubbleList)
     bubble->getComponent<engine::SpriteRenderer>()->setAlpha(0.55f);
   for (size_t k = 0; k + 1 < before; ++k) {
-    engine::SceneObject* target = nullptr;
+    engine::Ref<engine::SceneObject> target;
     for (const auto& bubble : group(0).bubbleList)
-      if (!target && bubble->name() == "end") target = bubble.get();
+      if (!target && bubble->name() == "end") target = bubble;
     ASSERT_TRUE(target);
     dropAt(target->localPosition().xy());
     s.h.frames(3);
-    EXPECT_TRUE(target->destroyed());
+    EXPECT_FALSE(target);
   }
   EXPECT_TRUE(washed(0));
   EXPECT_EQ(shower->_successCnt, 1);

@@ -58,12 +58,12 @@ void readParameters(const json& root, AnimatorController& c) {
   if (it == root.end()) return;
   expectObject(*it, "parameters");
   if (it->size() > kMaxParameters) throw Failure{"parameters: too many"};
-  for (const auto& [name, spec] : it->items()) {
+  for (const auto& [name, params] : it->items()) {
     std::string where = "parameters." + name;
-    expectObject(spec, where);
+    expectObject(params, where);
     AnimatorParameter p;
     p.name = nameOf(name, where);
-    const json& type = field(spec, "type", where);
+    const json& type = field(params, "type", where);
     if (type == "bool") {
       p.type = ParameterType::Bool;
     } else if (type == "int") {
@@ -73,7 +73,7 @@ void readParameters(const json& root, AnimatorController& c) {
     } else {
       throw Failure{where + ".type: \"bool\", \"int\" or \"trigger\""};
     }
-    if (auto d = spec.find("default"); d != spec.end() && p.type != ParameterType::Trigger)
+    if (auto d = params.find("default"); d != params.end() && p.type != ParameterType::Trigger)
       p.defaultValue = wholeNumber(*d, where + ".default");
     if (p.type == ParameterType::Bool) p.defaultValue = p.defaultValue != 0;
     c.parameters.push_back(std::move(p));
@@ -85,12 +85,12 @@ void readStates(const json& root, AnimatorController& c, const SpriteResolver& r
   expectObject(states, "states");
   if (states.empty()) throw Failure{"states: a controller needs a state"};
   if (states.size() > kMaxStates) throw Failure{"states: too many"};
-  for (const auto& [name, spec] : states.items()) {
+  for (const auto& [name, params] : states.items()) {
     std::string where = "states." + name;
-    expectObject(spec, where);
+    expectObject(params, where);
     AnimatorClip clip;
     clip.name = nameOf(name, where);
-    const json& frames = field(spec, "frames", where);
+    const json& frames = field(params, "frames", where);
     if (!frames.is_array() || frames.size() > kMaxFramesPerState)
       throw Failure{where + ".frames: expected a list of sprite names"};
     for (const auto& f : frames) {
@@ -98,13 +98,13 @@ void readStates(const json& root, AnimatorController& c, const SpriteResolver& r
       clip.frameNames.push_back(nameOf(f.get<std::string>(), where + ".frames"));
       clip.frames.push_back(resolve ? resolve(clip.frameNames.back()) : nullptr);
     }
-    if (auto fps = spec.find("fps"); fps != spec.end()) {
+    if (auto fps = params.find("fps"); fps != params.end()) {
       if (!fps->is_number()) throw Failure{where + ".fps: expected a number"};
       double v = fps->get<double>();
       if (!std::isfinite(v) || v <= 0.0 || v > kMaxFps) throw Failure{where + ".fps: out of range"};
       clip.fps = static_cast<float>(v);
     }
-    if (auto loop = spec.find("loop"); loop != spec.end()) {
+    if (auto loop = params.find("loop"); loop != params.end()) {
       if (!loop->is_boolean()) throw Failure{where + ".loop: expected true or false"};
       clip.loop = loop->get<bool>();
     }

@@ -70,7 +70,7 @@ std::string wav(const WavSpec& w, std::string samples = {}) {
 TEST(AudioClip, WavLayoutsDecodeWithTheirLength) {
   struct Case {
     const char* what;
-    WavSpec spec;
+    WavSpec params;
     float seconds;
     int channels;
   };
@@ -88,13 +88,13 @@ TEST(AudioClip, WavLayoutsDecodeWithTheirLength) {
       {"data size past the end", {.frames = 800, .declaredDataBytes = 0xffffffff}, 0.1f, 1},
   };
   for (const auto& c : cases) {
-    auto clip = AudioClip::fromBytes("btn_1", wav(c.spec));
+    auto clip = AudioClip::fromBytes("btn_1", wav(c.params));
     ASSERT_TRUE(clip) << c.what;
     EXPECT_EQ(clip->name(), "btn_1");
     EXPECT_FLOAT_EQ(clip->length(), c.seconds) << c.what;
     EXPECT_EQ(clip->channels(), c.channels) << c.what;
     EXPECT_EQ(clip->samples(),
-              static_cast<int64_t>(c.seconds * static_cast<float>(c.spec.frequency)))
+              static_cast<int64_t>(c.seconds * static_cast<float>(c.params.frequency)))
         << c.what;
   }
 }

@@ -52,17 +52,17 @@ bool expandCheckGrid(const Value& desc, const Value& manifest, const Files& file
     return false;
   }
   if (!onlyKeys(desc, {"cover", "centre", "spacing", "alpha"}, error)) return false;
-  BoardGenerators::GridSpec spec;
+  BoardGenerators::GridSpec params;
   if (!desc.contains("cover") || !desc["cover"].is_string()) {
     error = "\"cover\" names a texture of the pack";
     return false;
   }
-  if (!desc.contains("centre") || !readVec2(desc["centre"], spec.centre)) {
+  if (!desc.contains("centre") || !readVec2(desc["centre"], params.centre)) {
     error = "\"centre\" must be [x, y]: where the board puts the cover's centre";
     return false;
   }
-  if (!desc.contains("spacing") || !readVec2(desc["spacing"], spec.spacing) ||
-      !(spec.spacing.x >= 1.f && spec.spacing.y >= 1.f)) {
+  if (!desc.contains("spacing") || !readVec2(desc["spacing"], params.spacing) ||
+      !(params.spacing.x >= 1.f && params.spacing.y >= 1.f)) {
     error = "\"spacing\" must be [w, h] of at least 1: the size of the board's debug sprite";
     return false;
   }
@@ -72,11 +72,11 @@ bool expandCheckGrid(const Value& desc, const Value& manifest, const Files& file
       error = "\"alpha\" must be a number above 0, at most 1";
       return false;
     }
-    spec.alpha = a.get<float>();
+    params.alpha = a.get<float>();
   }
   auto cover = coverPicture(manifest, files, desc["cover"].get<std::string>(), error);
   if (!cover) return false;
-  auto grid = BoardGenerators::checkGrid(*cover, spec);
+  auto grid = BoardGenerators::checkGrid(*cover, params);
   if (!grid) {
     error = "no point of the grid falls on an opaque pixel of " + desc["cover"].get<std::string>() +
             ": the board would end on the first stroke";
@@ -134,26 +134,26 @@ bool walk(Value& v, const Value& manifest, const Files& files, std::string& wher
 
 }  // namespace
 
-std::optional<Value> BoardGenerators::checkGrid(const engine::Image& cover, const GridSpec& spec) {
-  if (cover.empty() || !(spec.spacing.x > 0.f && spec.spacing.y > 0.f)) return std::nullopt;
+std::optional<Value> BoardGenerators::checkGrid(const engine::Image& cover, const GridSpec& params) {
+  if (cover.empty() || !(params.spacing.x > 0.f && params.spacing.y > 0.f)) return std::nullopt;
   const float w = static_cast<float>(cover.width), h = static_cast<float>(cover.height);
-  const int columns = static_cast<int>(w / spec.spacing.x);
-  const int rows = static_cast<int>(h / spec.spacing.y);
+  const int columns = static_cast<int>(w / params.spacing.x);
+  const int rows = static_cast<int>(h / params.spacing.y);
   // The first point: the centre of the top-left cell, in the board's space.
-  const engine::Vec2 start{spec.centre.x - w / 2.f + spec.spacing.x / 2.f,
-                           spec.centre.y + h / 2.f - spec.spacing.y / 2.f};
+  const engine::Vec2 start{params.centre.x - w / 2.f + params.spacing.x / 2.f,
+                           params.centre.y + h / 2.f - params.spacing.y / 2.f};
   Value checkArr = Value::array();
   bool any = false;
   for (int i = 0; i < columns; ++i) {
     Value arr = Value::array();
     for (int j = 0; j < rows; ++j) {
       // The cover pixel under the point, the cover's bottom-left being pixel (0, 0).
-      int px = static_cast<int>(spec.spacing.x * (static_cast<float>(i) + 0.5f));
-      int py = static_cast<int>(h - spec.spacing.y * (static_cast<float>(j) + 0.5f));
+      int px = static_cast<int>(params.spacing.x * (static_cast<float>(i) + 0.5f));
+      int py = static_cast<int>(h - params.spacing.y * (static_cast<float>(j) + 0.5f));
       px = std::min(std::max(px, 0), cover.width - 1);
       py = std::min(std::max(py, 0), cover.height - 1);
       float alpha = cover.rgba[(static_cast<size_t>(py) * cover.width + px) * 4 + 3] / 255.f;
-      bool point = alpha >= spec.alpha;
+      bool point = alpha >= params.alpha;
       any = any || point;
       arr.push_back(point);
     }

@@ -41,7 +41,7 @@ class BoardGenerators {
     float alpha = 0.5f;    // a pixel at least this opaque gets a point
   };
   // The checkInfo record of a cover picture (bottom row first); none when no point falls on it.
-  static std::optional<Value> checkGrid(const engine::Image& cover, const GridSpec& spec);
+  static std::optional<Value> checkGrid(const engine::Image& cover, const GridSpec& params);
 
   // The four records of a sticker board from its description; none with `error`.
   static std::optional<Value> stickerBoard(const Value& desc, std::string& error);

@@ -138,14 +138,14 @@ bool Packer::addSprite(const std::string& name, const Value& desc, const std::st
     stored += ext;
     files[stored] = std::move(*bytes);
   } else {
-    PictureSpec spec;
-    spec.color = PlaceholderArt::colorFor(name);
-    spec.label = lastPart(name);
-    if (desc.contains("size") && !readSize(desc["size"], spec.width, spec.height)) {
+    PictureSpec params;
+    params.color = PlaceholderArt::colorFor(name);
+    params.label = lastPart(name);
+    if (desc.contains("size") && !readSize(desc["size"], params.width, params.height)) {
       error = "\"size\" must be [width, height] in pixels, 1 to 4096";
       return false;
     }
-    if (desc.contains("color") && !readColor(desc["color"], spec.color)) {
+    if (desc.contains("color") && !readColor(desc["color"], params.color)) {
       error = "\"color\" must be \"#rrggbb[aa]\" or [r, g, b(, a)]";
       return false;
     }
@@ -153,13 +153,13 @@ bool Packer::addSprite(const std::string& name, const Value& desc, const std::st
       const Value& s = desc["shape"];
       std::string shape = s.is_string() ? s.get<std::string>() : "";
       if (shape == "rect")
-        spec.shape = Shape::Rect;
+        params.shape = Shape::Rect;
       else if (shape == "ellipse")
-        spec.shape = Shape::Ellipse;
+        params.shape = Shape::Ellipse;
       else if (shape == "frame")
-        spec.shape = Shape::Frame;
+        params.shape = Shape::Frame;
       else if (shape == "empty")
-        spec.shape = Shape::Empty;
+        params.shape = Shape::Empty;
       else {
         error = "\"shape\" must be \"rect\", \"ellipse\", \"frame\" or \"empty\"";
         return false;
@@ -168,16 +168,16 @@ bool Packer::addSprite(const std::string& name, const Value& desc, const std::st
     if (desc.contains("label")) {
       const Value& l = desc["label"];
       if (l.is_boolean() && !l.get<bool>()) {
-        spec.label.clear();
+        params.label.clear();
       } else if (l.is_string()) {
-        spec.label = l.get<std::string>();
+        params.label = l.get<std::string>();
       } else {
         error = "\"label\" must be a text or false";
         return false;
       }
     }
     stored += ".png";
-    files[stored] = art_.picture(spec);
+    files[stored] = art_.picture(params);
   }
   out["file"] = stored;
   return true;
@@ -202,8 +202,8 @@ bool Packer::addClip(const std::string& name, const Value& desc, const std::stri
     stored += ext;
     files[stored] = std::move(*bytes);
   } else {
-    SoundSpec spec;
-    spec.frequency = PlaceholderArt::frequencyFor(name);
+    SoundSpec params;
+    params.frequency = PlaceholderArt::frequencyFor(name);
     auto number = [&](const char* key, double& v, double lo, double hi) {
       if (!desc.contains(key)) return true;
       if (!desc[key].is_number() || desc[key].get<double>() < lo || desc[key].get<double>() > hi) {
@@ -214,24 +214,24 @@ bool Packer::addClip(const std::string& name, const Value& desc, const std::stri
       v = desc[key].get<double>();
       return true;
     };
-    if (!number("seconds", spec.seconds, 0, PlaceholderArt::kMaxSeconds) ||
-        !number("frequency", spec.frequency, 20, 10000) || !number("volume", spec.volume, 0, 1))
+    if (!number("seconds", params.seconds, 0, PlaceholderArt::kMaxSeconds) ||
+        !number("frequency", params.frequency, 20, 10000) || !number("volume", params.volume, 0, 1))
       return false;
     if (desc.contains("sound")) {
       std::string s = desc["sound"].is_string() ? desc["sound"].get<std::string>() : "";
       if (s == "tone")
-        spec.sound = Sound::Tone;
+        params.sound = Sound::Tone;
       else if (s == "noise")
-        spec.sound = Sound::Noise;
+        params.sound = Sound::Noise;
       else if (s == "silence")
-        spec.sound = Sound::Silence;
+        params.sound = Sound::Silence;
       else {
         error = "\"sound\" must be \"tone\", \"noise\" or \"silence\"";
         return false;
       }
     }
     stored += ".wav";
-    files[stored] = PlaceholderArt::sound(spec);
+    files[stored] = PlaceholderArt::sound(params);
   }
   out = Value::object();
   out["file"] = stored;

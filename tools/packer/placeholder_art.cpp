@@ -103,17 +103,17 @@ double PlaceholderArt::frequencyFor(std::string_view name) {
   return 261.63 * std::pow(2.0, step / 12.0);
 }
 
-std::string PlaceholderArt::picture(const PictureSpec& spec) const {
-  int w = std::clamp(spec.width, 1, kMaxSide), h = std::clamp(spec.height, 1, kMaxSide);
+std::string PlaceholderArt::picture(const PictureSpec& params) const {
+  int w = std::clamp(params.width, 1, kMaxSide), h = std::clamp(params.height, 1, kMaxSide);
   Canvas canvas(w, h);
-  engine::Color fill = spec.color;
+  engine::Color fill = params.color;
   engine::Color edge = darker(fill);
   edge.a = fill.a;
   int border = std::max(1, std::min(w, h) / 24);
   float cx = w * 0.5f, cy = h * 0.5f;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      switch (spec.shape) {
+      switch (params.shape) {
         case Shape::Rect: {
           bool onEdge = x < border || y < border || x >= w - border || y >= h - border;
           canvas.blend(x, y, onEdge ? edge : fill, 1.f);
@@ -141,7 +141,7 @@ std::string PlaceholderArt::picture(const PictureSpec& spec) const {
   }
 
   // The label, as large as fits in 90% of the width and half the height.
-  std::u32string text = engine::ui::decodeUtf8(spec.label);
+  std::u32string text = engine::ui::decodeUtf8(params.label);
   int size = std::min(h / 2, 48);
   auto widthAt = [&](int s) {
     float total = 0;
@@ -151,7 +151,7 @@ std::string PlaceholderArt::picture(const PictureSpec& spec) const {
   while (size >= 6 && widthAt(size) > w * 0.9f) --size;
   if (!text.empty() && size >= 6) {
     float luminance = 0.299f * fill.r + 0.587f * fill.g + 0.114f * fill.b;
-    bool dark = spec.shape == Shape::Empty || spec.shape == Shape::Frame || luminance > 0.55f;
+    bool dark = params.shape == Shape::Empty || params.shape == Shape::Frame || luminance > 0.55f;
     engine::Color ink = dark ? engine::Color{0.08f, 0.08f, 0.1f, 1.f} : engine::Color{1, 1, 1, 1};
     float pen = std::floor((w - widthAt(size)) * 0.5f);
     float lineHeight = fonts_.lineHeight(size, engine::ui::FontStyle::Bold);
@@ -179,18 +179,18 @@ std::string PlaceholderArt::picture(const PictureSpec& spec) const {
   return out;
 }
 
-std::string PlaceholderArt::sound(const SoundSpec& spec) {
-  double seconds = std::clamp(spec.seconds, 0.0, kMaxSeconds);
+std::string PlaceholderArt::sound(const SoundSpec& params) {
+  double seconds = std::clamp(params.seconds, 0.0, kMaxSeconds);
   auto frames = static_cast<uint32_t>(std::llround(seconds * kSampleRate));
   std::vector<int16_t> samples(frames);
-  double volume = std::clamp(spec.volume, 0.0, 1.0);
+  double volume = std::clamp(params.volume, 0.0, 1.0);
   double fade = std::min(0.01 * kSampleRate, frames / 2.0);  // 10 ms, no clicks
   uint32_t noise = 0x12345678u;
   for (uint32_t i = 0; i < frames; ++i) {
     double v = 0;
-    if (spec.sound == Sound::Tone) {
-      v = std::sin(2.0 * 3.14159265358979323846 * spec.frequency * i / kSampleRate);
-    } else if (spec.sound == Sound::Noise) {
+    if (params.sound == Sound::Tone) {
+      v = std::sin(2.0 * 3.14159265358979323846 * params.frequency * i / kSampleRate);
+    } else if (params.sound == Sound::Noise) {
       noise = noise * 1664525u + 1013904223u;
       v = static_cast<double>(noise >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
     }

@@ -44,9 +44,9 @@ class PlaceholderArt {
   explicit PlaceholderArt(const engine::ui::Fonts& fonts) : fonts_(fonts) {}
 
   // PNG bytes.
-  std::string picture(const PictureSpec& spec) const;
+  std::string picture(const PictureSpec& params) const;
   // WAV bytes: mono, 16-bit.
-  static std::string sound(const SoundSpec& spec);
+  static std::string sound(const SoundSpec& params);
 
   // A stable, friendly colour and tone for a name, so that unnamed colours still differ.
   static engine::Color colorFor(std::string_view name);

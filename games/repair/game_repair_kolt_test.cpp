@@ -60,7 +60,7 @@ TEST_F(KoltSandTest, OnlyAPressOnTheMechanicOrTheSandWorks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     engine::Vec2 at = (c.fromWumi ? wumi() : sandBar()) + c.offset;
-    if (std::string(c.where) == "on the gauge") at = {512.f, 560.f};
+    if (std::string(c.where) == "on the gauge") at = gage->object().localPosition().xy();
     if (std::string(c.where) == "far right") at = {1000.f, 500.f};
     const float before = gage->getPercentage();
     const size_t blings = s.h.trace().count("sound", {{"clip", "twinkle_2"}});

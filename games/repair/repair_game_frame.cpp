@@ -94,6 +94,7 @@ void RepairGameFrame::initGame() {
 }
 
 void RepairGameFrame::setRunGameSetting() {
+  if (!panel) return;
   engine::SceneObject* holder = panel->addChild(table().holderName(), false);
   holder->setLocalScale(1.f);
   holder->setLocalPosition(engine::Vec3{StepList::kWaitingX, 0.f, 0.f});

@@ -23,6 +23,7 @@ bool transferSand(RepairGameScene& s, GameRepairKolt& g) {
   const engine::Vec2 wumi = g._wumiAnimation->object().localPosition().xy();
   s.h.down(wumi);
   s.h.seconds(2.0);
+  s.shot("repair_kolt_sand");
   s.h.up();
   s.h.seconds(0.5);
   s.h.down(wumi);

@@ -18,6 +18,7 @@ namespace {
 
 // Taps every character that stands out of its window until ten are hit.
 bool whack(RepairGameScene& s, GameRepairRumo& g) {
+  bool shown = false;
   for (int frame = 0; frame < 60 * 120 && g._successCnt < GameRepairRumo::kGoal; ++frame) {
     int up = -1;
     for (int w = 0; w < GameRepairRumo::kWindowCnt && up < 0; ++w)
@@ -27,6 +28,10 @@ bool whack(RepairGameScene& s, GameRepairRumo& g) {
       continue;
     }
     s.h.tap(g._windowObjList[static_cast<size_t>(up)]->parent()->localPosition().xy());
+    if (g._successCnt == 3 && !shown) {
+      s.shot("repair_rumo_whack");
+      shown = true;
+    }
   }
   return g._successCnt >= GameRepairRumo::kGoal;
 }

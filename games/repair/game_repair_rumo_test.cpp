@@ -189,6 +189,28 @@ TEST_F(RumoWhackTest, ATickSpawnsAtMostOneThingInTheFirstEmptyWindowOfItsOrder) 
   }
 }
 
+TEST(RumoWhackSpawner, TicksAtTheStartAndEveryThirdOfASecondWhileWindowsAreEmpty) {
+  RepairGameScene s(3);
+  ASSERT_TRUE(s.launch("RepairRumo"));
+  auto* g = s.gameAs<GameRepairRumo>();
+  ASSERT_TRUE(s.start());
+  ASSERT_TRUE(s.skipTo(GameRepairRumo::kWhackStep));
+  auto busy = [&] {
+    int n = 0;
+    for (int w = 0; w < GameRepairRumo::kWindowCnt; ++w) n += g->windowState(w) != "empty";
+    return n;
+  };
+  // With every window empty and the pool full, each tick spawns a fake or a character; none
+  // of them is gone within 0.7 s.
+  EXPECT_EQ(busy(), 0);
+  s.h.frames(2);
+  EXPECT_EQ(busy(), 1);
+  s.h.seconds(0.3);
+  EXPECT_EQ(busy(), 2);
+  s.h.seconds(0.3);
+  EXPECT_EQ(busy(), 3);
+}
+
 TEST_F(RumoWhackTest, TheTenthHitDropsTheBusyWindowsAndClosesTheScene) {
   character(0)->setName("up");
   character(0)->findChild("sprite")->getComponent<engine::Animator>()->setController(

@@ -2,6 +2,8 @@
 // characters' touches, the download of a game's packs from a scripted content server (progress,
 // the Wi-Fi advice, every network fault) and the launch of a stored game.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -44,7 +46,9 @@ std::string buildPack(const std::string& file, const std::map<std::string, std::
                       const engine::ui::Fonts& fonts) {
   static std::map<std::string, std::string> built;
   if (auto it = built.find(file); it != built.end()) return it->second;
-  fs::path root = fs::temp_directory_path() / ("rumo_category_fixture_" + file);
+  // One folder per test process: ctest runs this program's tests side by side.
+  fs::path root = fs::temp_directory_path() /
+                  ("rumo_category_fixture_" + file + "_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "packs" / file);
   fs::create_directory_symlink(fs::path(RUMO_CONTENT_DIR) / "shared", root / "shared");

@@ -50,8 +50,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   const auto now = Clock::now();
   t->lastActivity = now;
   // libcurl reads on while the socket holds data; a fast server would keep one frame busy for
-  // tens of milliseconds. Pausing hands the rest to the next poll, which resumes it.
-  if (now >= t->deadline) {
+  // tens of milliseconds. Pausing hands the rest to the next poll, which resumes it. A file://
+  // read cannot be paused (libcurl aborts it), so a local pack is read in its poll.
+  if (now >= t->deadline && !t->exchange->fileScheme) {
     t->paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }

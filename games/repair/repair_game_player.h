@@ -1,9 +1,9 @@
 #pragma once
 // A child who plays the reusable steps of a repair game headless, reading where to press from
 // each step's own content: holds the scanner, taps the bolts, soaps and rinses, sprays each
-// spot, rubs the scratch board, places the stickers, holds the scan button and lets the run
-// roll to its finish. Each play answers whether the step has raised its end. The games' own
-// scenes are played by their tests.
+// spot, turns each nut with the wrench, changes the tyres, rubs the scratch board, places the
+// stickers, holds the scan button and lets the run roll to its finish. Each play answers
+// whether the step has raised its end. The games' own scenes are played by their tests.
 
 #include <cmath>
 #include <functional>
@@ -20,6 +20,8 @@
 #include "games/repair/repair_shower.h"
 #include "games/repair/repair_sketch.h"
 #include "games/repair/repair_spray.h"
+#include "games/repair/repair_tire.h"
+#include "games/repair/repair_wrench.h"
 #include "menus/sketch_game.h"
 #include "menus/sticker_game.h"
 
@@ -80,6 +82,10 @@ class RepairGamePlayer {
         return shower(*as<Repair_Shower>());
       case RepairStepKind::Spray:
         return spray(*as<Repair_Spray>());
+      case RepairStepKind::Wrench:
+        return wrench(*as<Repair_Wrench>());
+      case RepairStepKind::Tire:
+        return tire(*as<Repair_Tire>());
       case RepairStepKind::Sketch:
         return sketch(*as<Repair_Sketch>());
       case RepairStepKind::Sticker:
@@ -164,6 +170,69 @@ class RepairGamePlayer {
     h.up();
     h.frame();
     return untilEnded(sp);
+  }
+
+  // Grabs the wrench on each nut and pulls it 30 degrees ahead a frame until the nut is done.
+  bool wrench(Repair_Wrench& w) {
+    if (!w.wrenchObj || !w.wrenchPointObj) return false;
+    auto grab = [&] { return w.object().inverseTransformPoint(w.wrenchPointObj->position().xy()); };
+    for (size_t nut = 0; nut < w._nutObjList.size(); ++nut) {
+      if (!untilTouchOn(w, 300)) return false;
+      if (w.isEnded()) break;
+      const engine::Vec2 a = w.wrenchObj->parent()->localPosition().xy();
+      h.down(grab());
+      h.frame();
+      const int done = w._successCnt;
+      for (int i = 0; i < 60 && w._successCnt == done; ++i) {
+        const engine::Vec2 r = grab() - a;
+        const float c = std::cos(30.f * engine::kDegToRad), sn = std::sin(30.f * engine::kDegToRad);
+        h.move(a + engine::Vec2{r.x * c + r.y * sn, -r.x * sn + r.y * c});
+        h.frame();
+      }
+      h.up();
+      h.frame();
+    }
+    return untilEnded(w);
+  }
+
+  // Taps each old tyre off, carries each new one onto its own slot, then turns each fitted
+  // tyre a full turn counter-clockwise with a finger 100 from its middle.
+  bool tire(Repair_Tire& t) {
+    auto at = [](const engine::Ref<engine::SceneObject>& o) { return o->localPosition().xy(); };
+    auto phase = [&](int step) {
+      return h.runUntil([&] { return (t._step == step && t._isTouchEnable) || t.isEnded(); }, 600);
+    };
+    if (!phase(0)) return false;
+    for (auto& tyre : t._tireInfoList) {
+      h.tap(at(tyre.dropObj));
+      h.frame();
+    }
+    if (!phase(1)) return false;
+    for (auto& tyre : t._tireInfoList) {
+      h.down(at(tyre.startObj));
+      h.frame();
+      h.move(at(tyre.endObj));
+      h.frame();
+      h.up();
+      h.frame();
+    }
+    if (!phase(2)) return false;
+    for (auto& tyre : t._tireInfoList) {
+      const engine::Vec2 middle = at(tyre.moveObj);
+      auto around = [&](float degrees) {
+        const float r = degrees * engine::kDegToRad;
+        return middle + engine::Vec2{std::cos(r), std::sin(r)} * 100.f;
+      };
+      h.down(around(0.f));
+      h.frame();
+      for (int k = 1; k <= 13 && tyre.moveObj->name() != Repair_Tire::kTurned; ++k) {
+        h.move(around(30.f * static_cast<float>(k)));
+        h.frame();
+      }
+      h.up();
+      h.frame();
+    }
+    return untilEnded(t);
   }
 
   bool sketch(Repair_Sketch& step) {

@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/skeleton/rig_generator.h"
 #include "engine/testing/harness.h"
+#include "engine/tween/tweens.h"
 #include "menus/game_scene.h"
 
 namespace {
@@ -184,6 +185,26 @@ TEST(GameRepairGruboLoadingTest, TheTiltGoesOnFromItsAngleAndEndsOnceWithCardThr
   ASSERT_TRUE(s.h.runUntil([&] { return s.endFrame != 0; }, 600));
   EXPECT_NEAR(static_cast<double>(s.endFrame - done), 4.0 * 60, 2.0);
   EXPECT_EQ(s.cards(), 1u);
+}
+
+TEST(GameRepairGruboLoadingTest, ASecondPressWithoutItsReleaseHoldsOneTiltAndOneSound) {
+  GruboLoading s;
+  s.loadBothRows();
+  s.h.down(kTruck);
+  s.h.seconds(0.5);
+  const int first = s.scene->_rotateSndId;
+  ASSERT_NE(first, -1);
+  // A press told twice, its release never: the held tilt and its sound go before the new ones.
+  s.scene->touchBegan();
+  EXPECT_NE(s.scene->_rotateSndId, first);
+  EXPECT_EQ(s.loopingEffects(), 1);
+  EXPECT_EQ(engine::tweensOf(Scene::TweenId::TRUCK_ROTATE).size(), 1u);
+  s.h.seconds(0.5);
+  s.h.up();
+  s.h.frame();
+  EXPECT_EQ(s.loopingEffects(), 0);
+  EXPECT_FALSE(engine::isTweenRunning(Scene::TweenId::TRUCK_ROTATE));
+  EXPECT_NEAR(s.angle(), 20.f, 0.5f) << "one tilt at 20 degrees a second";
 }
 
 TEST(GameRepairGruboLoadingTest, TiltSecondsAreTwentyDegreesASecondAndNeverNegative) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,54 @@ class RepairGamePlayer {
     engine::Ref<engine::SceneObject> holder = g._gameObjList.back();
     if (h.runUntil([&] { return !holder.alive(); }, 60 * 5)) play.holderGoneFrame = s.frameNow();
     return play;
+  }
+
+  // What the playthroughs read back of a play from the trace.
+  struct Card {
+    int index = -1;
+    int slot = -1;
+    int step = -1;  // current when the card came
+    uint64_t frame = 0;
+    bool operator==(const Card& o) const {
+      return index == o.index && slot == o.slot && step == o.step;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Card& c) {
+      return os << "card " << c.index << " in slot " << c.slot << " at step " << c.step;
+    }
+  };
+  // The step current at a frame of the play.
+  static int stepAt(const Play& play, uint64_t frame) {
+    auto it = play.startFrames.upper_bound(frame);
+    return it == play.startFrames.begin() ? -1 : std::prev(it)->second;
+  }
+  // The trace's events `ev` (those matching `match`) from the play's first start to its ending.
+  std::vector<engine::Json> during(const Play& play, const std::string& ev,
+                                   const engine::Json& match = engine::Json::object()) const {
+    std::vector<engine::Json> out;
+    if (play.startFrames.empty()) return out;
+    for (const auto& e : h.trace().find(ev, match)) {
+      uint64_t frame = e["frame"];
+      if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
+    }
+    return out;
+  }
+  // The play's reward cards in the order they came.
+  std::vector<Card> cards(const Play& play) const {
+    std::vector<Card> out;
+    for (const auto& e : during(play, "card")) {
+      uint64_t frame = e["frame"];
+      out.push_back({e["index"].get<int>(), e["slot"].get<int>(), stepAt(play, frame), frame});
+    }
+    return out;
+  }
+  // The track that each step's START_GAME started.
+  std::map<int, std::string> musicByStep(const Play& play) const {
+    std::map<int, std::string> music;
+    for (const auto& e : during(play, "bgm")) {
+      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
+      if (it != play.startFrames.end()) music[it->second] = e["clip"];
+    }
+    return music;
   }
 
   // Plays the current step if it is a reusable step or a sticker step; true once it has ended.

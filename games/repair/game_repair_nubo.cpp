@@ -1,0 +1,48 @@
+#include "games/repair/game_repair_nubo.h"
+
+#include "engine/content/component_registry.h"
+
+RUMO_COMPONENT(GameRepairNubo) {
+  type.field("soundObject", &GameRepairNubo::soundObject)
+      .field("panel", &GameRepairNubo::panel)
+      .field("gameObjPrefabList", &GameRepairNubo::gameObjPrefabList)
+      .field("carObj", &GameRepairNubo::carObj)
+      .method("startGame", &GameRepairNubo::startGame);
+}
+
+namespace {
+
+const RepairGameTable& nuboTable() {
+  static const RepairGameTable empty;
+  const RepairGameTable* t = RepairGameTable::find("RepairNubo");
+  return t ? *t : empty;
+}
+
+}  // namespace
+
+GameRepairNubo::GameRepairNubo() : RepairGameFrame(nuboTable()) {}
+
+void GameRepairNubo::resetPlay() {
+  _stone.reset();
+}
+
+void GameRepairNubo::makeOwnStep(int step) {
+  if (step != kStoneStep) return;
+  engine::SceneObject* obj = stepObj();
+  GameRepairNuboStone* stone = obj ? obj->getComponent<GameRepairNuboStone>() : nullptr;
+  _stone = stone;
+  if (!stone) {
+    logContent("step 5 has no GameRepairNuboStone");
+    return;
+  }
+  stone->soundObject = soundObject;
+  stone->panel = panel;
+  // The scene ends once (its fifth action); a late or second end changes nothing.
+  stone->endScene.add(this, [this] { requestNext(kStoneStep, 0.f); });
+  stone->makeStep();
+}
+
+void GameRepairNubo::startOwnStep(int step) {
+  if (step != kStoneStep) return;
+  if (GameRepairNuboStone* stone = _stone.get()) stone->startGame();
+}

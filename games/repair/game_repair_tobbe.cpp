@@ -1,0 +1,54 @@
+#include "games/repair/game_repair_tobbe.h"
+
+#include "core/util.h"
+#include "engine/content/component_registry.h"
+
+RUMO_COMPONENT(GameRepairTobbe) {
+  type.field("soundObject", &GameRepairTobbe::soundObject)
+      .field("panel", &GameRepairTobbe::panel)
+      .field("gameObjPrefabList", &GameRepairTobbe::gameObjPrefabList)
+      .field("carObj", &GameRepairTobbe::carObj)
+      .method("startGame", &GameRepairTobbe::startGame);
+}
+
+namespace {
+
+const RepairGameTable& tobbeTable() {
+  static const RepairGameTable empty;
+  const RepairGameTable* t = RepairGameTable::find("RepairTobbe");
+  return t ? *t : empty;
+}
+
+}  // namespace
+
+GameRepairTobbe::GameRepairTobbe() : RepairGameFrame(tobbeTable()) {}
+
+void GameRepairTobbe::onCreate() {
+  RepairGameFrame::onCreate();
+  Util::getInstance().resourcePath = kResourcePath;
+}
+
+void GameRepairTobbe::resetPlay() {
+  _pour.reset();
+}
+
+void GameRepairTobbe::makeOwnStep(int step) {
+  if (step != kPourStep) return;
+  engine::SceneObject* obj = stepObj();
+  GameRepairTobbePour* pour = obj ? obj->getComponent<GameRepairTobbePour>() : nullptr;
+  _pour = pour;
+  if (!pour) {
+    logContent("step 5 has no GameRepairTobbePour");
+    return;
+  }
+  pour->soundObject = soundObject;
+  pour->panel = panel;
+  // The level fills once; a late or second end changes nothing.
+  pour->endScene.add(this, [this] { requestNext(kPourStep, 0.f); });
+  pour->makeStep();
+}
+
+void GameRepairTobbe::startOwnStep(int step) {
+  if (step != kPourStep) return;
+  if (GameRepairTobbePour* pour = _pour.get()) pour->startGame();
+}

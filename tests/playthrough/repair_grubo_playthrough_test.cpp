@@ -2,9 +2,10 @@
 // to the ending again: the scan, the wrench, the tyres, the scratch board, the stickers, the
 // truck loading, the second scan and the run, asserted on the trace: the cards 0 to 5 in slots
 // 0 to 5 in the steps that earn them, card 3 a second after the truck has tilted home and the
-// second scan started 6 s after it (3 s to the step change, 2 s of blind), the music by step,
-// the second scan given its 0.8 s jump delay, the Run holder "7" gone a second after the
-// ending, no looping sound left, nothing of the first play left after the replay.
+// second scan started 6 s after it (3 s to the step change, 2 s of blind), the mechanic's three
+// jumps of his cheer, the music by step, the second scan given its 0.8 s jump delay, the Run
+// holder "7" gone a second after the ending, no looping sound left, nothing of the first play
+// left after the replay.
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,6 @@
 #include "games/repair/repair_scan_2.h"
 
 namespace {
-
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
-}
 
 TEST(RepairGruboPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(13);
@@ -71,31 +62,32 @@ TEST(RepairGruboPlaythrough, OpeningToEndingTwice) {
     if (round == 0) s.shot("repair_grubo_ending");
     EXPECT_FLOAT_EQ(jumpDelay, 0.8f);
 
-    auto cards = during(s, play, "card");
+    using Card = RepairGamePlayer::Card;
+    const std::vector<Card> cards = child.cards(play);
+    EXPECT_EQ(cards, (std::vector<Card>{
+                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
     ASSERT_EQ(cards.size(), 6u);
-    const std::vector<int> phase{0, 3, 4, 5, 6, 7};
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
     ASSERT_GT(tilted, 0u);
-    EXPECT_NEAR(static_cast<double>(cards[3]["frame"].get<uint64_t>() - tilted), 60.0, 2.0)
+    EXPECT_NEAR(static_cast<double>(cards[3].frame - tilted), 60.0, 2.0)
         << "card 3 a second after the tilt";
     uint64_t scan2 = 0;
     for (const auto& [frame, step] : play.startFrames)
       if (step == GameRepairGrubo::kLoadingStep + 1) scan2 = frame;
     EXPECT_NEAR(static_cast<double>(scan2 - tilted), 360.0, 3.0)
         << "the next step 3 s after the card, behind a 2 s blind";
-
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
+    // The cheer's jump at once and one at each of the cheer's first two loops, all 0.8 s late.
+    size_t jumps = 0;
+    for (const auto& e : child.during(play, "sound", {{"clip", "snd_jump"}})) {
+      uint64_t frame = e["frame"];
+      if (frame < tilted || frame >= scan2) continue;
+      ++jumps;
+      EXPECT_FLOAT_EQ(e["delay"].get<float>(), 0.8f);
     }
-    EXPECT_EQ(music, (std::map<int, std::string>{
-                         {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
+    EXPECT_EQ(jumps, 3u);
+
+    EXPECT_EQ(child.musicByStep(play),
+              (std::map<int, std::string>{
+                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
     EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
     EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
         << "the Run holder goes a second after the ending";

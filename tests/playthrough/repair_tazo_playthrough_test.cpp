@@ -1,0 +1,167 @@
+// "RepairTazo" played by a scripted child from the host's opening to the ending, then replayed
+// to the ending again: the scan, the parts and the bolt, the machine, the scratch board, the
+// stickers, the cat rescue flown with the finger, the second scan and the run, asserted on the
+// trace: the cards 0 to 5 in slots 0 to 5, each in its phase, the music by step, the Run
+// holder "7" gone a second after the ending, no looping sound left (the flight sound among
+// them), nothing of the first play left after the replay.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/tween/tweens.h"
+#include "games/repair/game_repair_tazo.h"
+#include "games/repair/repair_game_player.h"
+#include "games/repair/repair_game_test_scene.h"
+
+namespace {
+
+using G = GameRepairTazo;
+
+engine::Vec2 pos(const engine::Ref<engine::SceneObject>& o) {
+  return o->localPosition().xy();
+}
+
+bool untilTouch(RepairGameScene& s, G& g, int maxFrames = 600) {
+  return s.h.runUntil([&] { return g._isTouchEnable; }, maxFrames);
+}
+
+// Drags each part onto its outline, the first one before the bolt and the others after it.
+bool placeParts(RepairGameScene& s, G& g) {
+  if (g._stickerStartObjList.size() != G::kParts || g._stickerEndObjList.size() != G::kParts)
+    return false;
+  auto place = [&](int i) {
+    const size_t k = static_cast<size_t>(i);
+    if (!untilTouch(s, g)) return false;
+    s.h.drag(pos(g._stickerStartObjList[k]), pos(g._stickerEndObjList[k]), 0.4);
+    return g._stickerStartObjList[k]->name() == G::kEnd;
+  };
+  if (!place(0) || !untilTouch(s, g)) return false;
+  s.h.tap(G::kBoltPos);
+  if (!s.h.runUntil([&] { return g._subStep == 2 && g._isTouchEnable; }, 600)) return false;
+  s.shot("repair_tazo_parts");
+  return place(1) && place(2);
+}
+
+// Taps each broken item once the machine is free again.
+bool repairItems(RepairGameScene& s, G& g) {
+  for (int n = 0; n < G::kItems; ++n) {
+    if (!untilTouch(s, g) || g._itemObjList.empty()) return false;
+    s.h.tap(pos(g._itemObjList.front()));
+    if (!s.h.runUntil([&] { return g._successCnt == n + 1; }, 300)) return false;
+  }
+  return true;
+}
+
+// Keeps a finger on the first cat that can be caught (or in the middle of the field while
+// none can), lifting it during each catch, until five cats are aboard.
+bool rescueCats(RepairGameScene& s, G& g) {
+  bool down = false;
+  bool shot = false;
+  for (int f = 0; f < 60 * 120 && g._successCnt < G::kCats; ++f) {
+    if (!g._isTouchEnable) {
+      if (down) s.h.up();
+      down = false;
+      s.h.frame();
+      continue;
+    }
+    engine::Vec2 target{600.f, 300.f};
+    for (int c = 0; c < G::kCats; ++c)
+      if (g.catState(c) == G::kAppear) {
+        target = g.cat(c)->localPosition().xy();
+        break;
+      }
+    if (down) {
+      s.h.move(target);
+    } else {
+      s.h.down(target);
+      down = true;
+    }
+    s.h.frame();
+    if (!shot && g.catState(0) == G::kAppear) {
+      s.shot("repair_tazo_cats");
+      shot = true;
+    }
+  }
+  if (down) s.h.up();
+  s.h.frame();
+  return g._successCnt >= G::kCats;
+}
+
+std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
+                                 const std::string& ev) {
+  std::vector<engine::Json> out;
+  for (const auto& e : s.h.trace().find(ev)) {
+    uint64_t frame = e["frame"];
+    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
+  }
+  return out;
+}
+
+TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
+  RepairGameScene s(19);
+  ASSERT_TRUE(s.launch("RepairTazo")) << "the content build makes the packs";
+  auto* g = s.gameAs<G>();
+  ASSERT_NE(g, nullptr);
+  RepairGamePlayer child(s);
+  auto own = [&](int step) {
+    switch (step) {
+      case G::kPartsStep:
+        return placeParts(s, *g);
+      case G::kMachineStep:
+        return repairItems(s, *g);
+      case G::kCatStep:
+        return rescueCats(s, *g);
+      default:
+        return false;
+    }
+  };
+
+  std::vector<RepairGamePlayer::Play> plays;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
+    if (round == 1) {
+      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
+    }
+    plays.push_back(child.playOnce(own));
+    const RepairGamePlayer::Play& play = plays.back();
+    ASSERT_EQ(play.failedStep, -1);
+    ASSERT_GT(play.endingFrame, 0u);
+    EXPECT_EQ(play.names.back(), "7") << "the Run holder";
+    if (round == 0) s.shot("repair_tazo_ending");
+
+    auto cards = during(s, play, "card");
+    ASSERT_EQ(cards.size(), 6u);
+    const std::vector<int> phase{0, 3, 4, 5, 6, 7};
+    for (size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
+      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
+      uint64_t frame = cards[i]["frame"];
+      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
+    }
+    std::map<int, std::string> music;
+    for (const auto& e : during(s, play, "bgm")) {
+      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
+      if (it != play.startFrames.end()) music[it->second] = e["clip"];
+    }
+    EXPECT_EQ(music, (std::map<int, std::string>{
+                         {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
+    size_t tracks = 0;
+    for (const auto& e : during(s, play, "bgm")) tracks += e["frame"].get<uint64_t>() < play.endingFrame;
+    EXPECT_EQ(tracks, 4u) << "no other step changes the track before the ending's own";
+    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
+    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
+        << "the Run holder goes a second after the ending";
+    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
+    EXPECT_EQ(g->_sndId, -1);
+    for (int id : {int(G::MAKE_CAT), int(G::BACK_TAZO), int(G::START_SCALE), int(G::MOVE_SCALE)})
+      EXPECT_FALSE(engine::isTweenRunning(id)) << id;
+  }
+
+  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
+  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+}
+
+}  // namespace

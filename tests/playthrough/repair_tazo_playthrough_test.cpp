@@ -57,7 +57,7 @@ bool repairItems(RepairGameScene& s, G& g) {
 
 // Keeps a finger on the first cat that can be caught (or in the middle of the field while
 // none can), lifting it during each catch, until five cats are aboard.
-bool rescueCats(RepairGameScene& s, G& g) {
+bool rescueCats(RepairGameScene& s, G& g, uint64_t& fifthCat) {
   bool down = false;
   bool shot = false;
   for (int f = 0; f < 60 * 120 && g._successCnt < G::kCats; ++f) {
@@ -85,19 +85,10 @@ bool rescueCats(RepairGameScene& s, G& g) {
       shot = true;
     }
   }
+  fifthCat = s.frameNow();
   if (down) s.h.up();
   s.h.frame();
   return g._successCnt >= G::kCats;
-}
-
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
 }
 
 TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
@@ -106,6 +97,7 @@ TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
   auto* g = s.gameAs<G>();
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
+  uint64_t fifthCat = 0;
   auto own = [&](int step) {
     switch (step) {
       case G::kPartsStep:
@@ -113,7 +105,7 @@ TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
       case G::kMachineStep:
         return repairItems(s, *g);
       case G::kCatStep:
-        return rescueCats(s, *g);
+        return rescueCats(s, *g, fifthCat);
       default:
         return false;
     }
@@ -125,6 +117,7 @@ TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
     if (round == 1) {
       ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
     }
+    fifthCat = 0;
     plays.push_back(child.playOnce(own));
     const RepairGamePlayer::Play& play = plays.back();
     ASSERT_EQ(play.failedStep, -1);
@@ -132,24 +125,20 @@ TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
     EXPECT_EQ(play.names.back(), "7") << "the Run holder";
     if (round == 0) s.shot("repair_tazo_ending");
 
-    auto cards = during(s, play, "card");
+    using Card = RepairGamePlayer::Card;
+    const std::vector<Card> cards = child.cards(play);
+    EXPECT_EQ(cards, (std::vector<Card>{
+                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
     ASSERT_EQ(cards.size(), 6u);
-    const std::vector<int> phase{0, 3, 4, 5, 6, 7};
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
-    }
-    EXPECT_EQ(music, (std::map<int, std::string>{
-                         {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
+    ASSERT_GT(fifthCat, 0u);
+    EXPECT_NEAR(static_cast<double>(cards[3].frame - fifthCat), 60.0, 2.0)
+        << "card 3 a second after the fifth cat is aboard";
+    EXPECT_EQ(child.musicByStep(play),
+              (std::map<int, std::string>{
+                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
     size_t tracks = 0;
-    for (const auto& e : during(s, play, "bgm")) tracks += e["frame"].get<uint64_t>() < play.endingFrame;
+    for (const auto& e : child.during(play, "bgm"))
+      tracks += e["frame"].get<uint64_t>() < play.endingFrame;
     EXPECT_EQ(tracks, 4u) << "no other step changes the track before the ending's own";
     EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
     EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)

@@ -134,6 +134,13 @@ TEST(RepairBrixPlaythrough, OpeningToEndingTwice) {
     near(cardFrames[3], m.lastFireOut, 120.0);      // card 3 two seconds after the last fire
     near(startOf(play, 7), cardFrames[3], 300.0);   // and the next step 3 s after the card
 
+    // Form B of the sticker end: the success sound at once and at the picture's first two
+    // completions, none after.
+    size_t cheers = 0;
+    for (const auto& e : s.h.trace().find("sound", {{"clip", "snd_sticker_success"}}))
+      if (uint64_t f = e["frame"]; f >= startOf(play, 5) && f < startOf(play, 6)) ++cheers;
+    EXPECT_EQ(cheers, 3u);
+
     std::map<int, std::string> music;
     for (const auto& e : during(s, play, "bgm")) {
       auto it = play.startFrames.find(e["frame"].get<uint64_t>());

@@ -104,14 +104,19 @@ TEST_F(TidraSceneTest, EachInsectStartsOnItsOwnCellAndWalksTheEightOthersOffsetT
   EXPECT_EQ(homes.size(), 5u) << "five different cells";
 }
 
-// Where insect i stands still, in order, over the given seconds.
-std::vector<engine::Vec2> stops(RepairGameScene& s, engine::SceneObject* bug, double seconds) {
-  std::vector<engine::Vec2> out;
+// Where an insect stands still, in order, with the frame each stop begins, over the seconds.
+struct Stop {
+  engine::Vec2 at;
+  uint64_t frame;
+};
+std::vector<Stop> stops(RepairGameScene& s, engine::SceneObject* bug, double seconds) {
+  std::vector<Stop> out;
   engine::Vec2 last = bug->localPosition().xy();
   for (int f = 0; f < static_cast<int>(seconds * 60.0); ++f) {
     s.h.frame();
     const engine::Vec2 now = bug->localPosition().xy();
-    if (near(now, last) && (out.empty() || !near(out.back(), now))) out.push_back(now);
+    if (near(now, last) && (out.empty() || !near(out.back().at, now)))
+      out.push_back({now, s.frameNow()});
     last = now;
   }
   return out;
@@ -124,16 +129,22 @@ TEST_F(TidraSceneTest, EveryRoundOfAnInsectRepeatsItsWayExactly) {
     const Tidra::BugPath& path = g->_bugPathList[static_cast<size_t>(i)];
     const float round = path.seconds();
     ASSERT_GT(round, 0.f);
-    // Three rounds of stops, each the path's nine points in its order, wherever it starts.
-    std::vector<engine::Vec2> seen = stops(s, insect(i), 3.0 * round + 1.0);
+    // Three rounds of stops, each the path's nine points in its order, wherever it starts,
+    // and each stop a round after the same stop of the round before: the same speed and pauses.
+    std::vector<Stop> seen = stops(s, insect(i), 3.0 * round + 1.0);
     ASSERT_GE(seen.size(), 27u);
     size_t first = path.points.size();
     for (size_t k = 0; k < path.points.size(); ++k)
-      if (near(seen[0], path.points[k])) first = k;
+      if (near(seen[0].at, path.points[k])) first = k;
     ASSERT_LT(first, path.points.size()) << "the first stop is a point of the way";
-    for (size_t n = 0; n < 27; ++n)
-      EXPECT_TRUE(near(seen[n], path.points[(first + n) % path.points.size()], 0.01f))
+    for (size_t n = 0; n < 27; ++n) {
+      EXPECT_TRUE(near(seen[n].at, path.points[(first + n) % path.points.size()], 0.01f))
           << "stop " << n;
+      // The first stop may have begun before the watch did.
+      if (n < 10) continue;
+      EXPECT_NEAR(static_cast<double>(seen[n].frame - seen[n - 9].frame), round * 60.0, 1.5)
+          << "stop " << n;
+    }
     EXPECT_TRUE(engine::isTweenRunning(Tidra::BUG_MOVE + i));
   }
 }

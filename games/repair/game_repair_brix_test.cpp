@@ -142,6 +142,28 @@ TEST_F(BrixSceneTest, AFireIsDimmedThroughTheAlphaItsFaderReports) {
   EXPECT_FALSE(gone.alive());
 }
 
+TEST_F(BrixSceneTest, WithAllFiveSlotsBurningATickMakesNothingAndCountsNothing) {
+  reach(Brix::kFireStep);
+  s.h.seconds(7.5);
+  EXPECT_EQ(g->makeCnt(), Brix::kSlots) << "ticks at 0 to 7 s, five of them made a fire";
+  for (int slot = 0; slot < Brix::kSlots; ++slot) {
+    ASSERT_NE(g->fireObj(slot), nullptr);
+    const Brix::FireSlot place = Brix::fireSlot(slot);
+    EXPECT_NEAR(g->fireObj(slot)->localPosition().x, place.x, 1e-3f);
+    EXPECT_EQ(g->_fireAnimationList[static_cast<size_t>(slot)]->sortingOrder, place.sortingOrder);
+  }
+  // One put out: the next tick fills its slot and counts.
+  engine::Ref<engine::SceneObject> fire = g->fireObj(2);
+  for (int hit = 0; hit < 57 && fire.alive() && g->fireObj(2) == fire.get(); ++hit) {
+    g->waterCheck(fire->localPosition().xy());
+    s.h.frame();
+  }
+  ASSERT_EQ(g->_successCnt, 1);
+  ASSERT_TRUE(s.h.runUntil([&] { return g->makeCnt() == Brix::kSlots + 1; }, 70));
+  EXPECT_NE(g->fireObj(2), nullptr);
+  EXPECT_EQ(g->fireObj(2)->name(), Brix::kFireStart);
+}
+
 TEST_F(BrixSceneTest, AFingerLiftedInThePauseStopsTheHoseAndTheSuccessRunsOnce) {
   reach(Brix::kFireStep);
   ASSERT_NE(g->_cannonAnchorObj.get(), nullptr);
@@ -206,7 +228,9 @@ TEST_F(BrixSceneTest, AFingerLiftedInThePauseStopsTheHoseAndTheSuccessRunsOnce) 
   s.h.up();
   s.h.frame();
   g->waterCheck(engine::Vec2{608.f, 448.f});  // a drop still flying lands on no fire
+  const size_t jumps = s.sounds("snd_jump");
   ASSERT_TRUE(s.h.runUntil([&] { return cards(3) > 0; }, 180));
+  EXPECT_GT(s.sounds("snd_jump"), jumps) << "the cheer's jumps";
   EXPECT_NEAR(static_cast<double>(s.frameNow() - done), 120.0, 2.0);
   ASSERT_TRUE(s.h.runUntil([&] { return g->isChanging(); }, 240));
   EXPECT_NEAR(static_cast<double>(s.frameNow() - done), 300.0, 3.0);

@@ -113,4 +113,29 @@ TEST(GameRepairMurkoStackTest, TheThirdBoxCheersAndEndsThreeSecondsLaterWithoutA
   EXPECT_EQ(s.h.trace().count("log", {{"text", "GameScene: card 3 has no picture"}}), 0u);
 }
 
+TEST(GameRepairMurkoStackTest, AHeldBoxPulsesOverItsTargetAndLandsFromAHundredAbove) {
+  MurkoStack s;
+  engine::SceneObject* b = s.stack->_boxObjList[0].get();
+  s.h.down(s.at(0));
+  s.h.frame();
+  s.h.move(Stack::targetCentre(0));
+  s.h.seconds(0.1);
+  EXPECT_GT(b->localScale().x, 100.5f) << "the pulse over its target";
+  s.h.move({300.f, 100.f});
+  s.h.frame();
+  EXPECT_FLOAT_EQ(b->localScale().x, 100.f) << "away from the target the pulse stops";
+  s.h.move(Stack::targetCentre(0) + engine::Vec2{0.f, 40.f});
+  s.h.seconds(0.3);
+  s.h.up();
+  s.h.frame();
+  EXPECT_FLOAT_EQ(b->localScale().x, 100.f);
+  EXPECT_FLOAT_EQ(s.at(0).x, Stack::boxEndPos(0).x);
+  EXPECT_GT(s.at(0).y, Stack::boxEndPos(0).y + 50.f) << "it starts a hundred above its place";
+  EXPECT_EQ(b->getComponent<engine::SpriteRenderer>()->sortingOrder, 1);
+  s.h.seconds(Stack::kLandSeconds);
+  EXPECT_EQ(s.at(0), Stack::boxEndPos(0));
+  EXPECT_EQ(s.stack->_successCnt, 1);
+  EXPECT_TRUE(s.stack->_isTouchEnable) << "the next box waits";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/tween/tweens.h"
 #include "menus/closing_sparkle.h"
 #include "menus/game_scene.h"
+#include "menus/looping_sound.h"
 
 RUMO_COMPONENT(GameRepairMurkoWalk) {
   type.field("soundObject", &GameRepairMurkoWalk::soundObject)
@@ -136,8 +137,12 @@ void GameRepairMurkoWalk::arrive() {
 }
 
 void GameRepairMurkoWalk::stopWalkSound() {
-  if (_sndId != -1) SoundManager::getInstance().stopEffect(_sndId);
-  _sndId = -1;
+  LoopingSound::stop(_sndId);
+}
+
+void GameRepairMurkoWalk::onDestroy() {
+  // Left from the pause menu while he walks: the walk sound must not outlive the scene.
+  stopWalkSound();
 }
 
 int GameRepairMurkoWalk::playSound(const char* name, float delay, bool loop) const {

@@ -41,6 +41,7 @@ class GameRepairMurkoWalk : public engine::Component {
   void startGame();
   void touchBegan();
   void onLateUpdate() override;
+  void onDestroy() override;
 
   bool isArrived() const { return _isArrived; }
 

@@ -114,4 +114,21 @@ TEST(GameRepairMurkoWalkTest, WalkSecondsAreAHundredUnitsASecondAndNeverNegative
     EXPECT_FLOAT_EQ(Walk::walkSeconds(r.x), r.seconds) << r.x;
 }
 
+TEST(GameRepairMurkoWalkTest, TapsAwayFromHimDoNotKeepHimWalking) {
+  MurkoWalk s;
+  s.tapHim();
+  s.h.seconds(0.25);
+  for (int i = 0; i < 4; ++i) {
+    s.h.tap(s.mechanic->localPosition().xy() + engine::Vec2{0.f, 200.f});
+    s.h.seconds(0.25);
+  }
+  const float stopped = s.x();
+  s.h.seconds(1.0);
+  EXPECT_FLOAT_EQ(s.x(), stopped) << "he stopped half a second after the tap on him";
+  EXPECT_NEAR(stopped, 710.f - Walk::kWalkSpeed * Walk::kKeepWalking, 3.f);
+  EXPECT_EQ(s.loopingEffects(), 0);
+  EXPECT_EQ(s.h.trace().count("sound", {{"clip", "snd_move"}}), 1u);
+  EXPECT_FALSE(s.walk->isArrived());
+}
+
 }  // namespace

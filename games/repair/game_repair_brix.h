@@ -38,8 +38,8 @@ class GameRepairBrix : public RepairGameFrame {
   static constexpr float kColouringNextDelay = 2.f;
 
   static constexpr int kSlots = 5;
-  static constexpr int kFires = 10;            // made and put out per play of the scene
-  static constexpr float kFireTick = 1.f;      // the fire timer
+  static constexpr int kFires = 10;        // made and put out per play of the scene
+  static constexpr float kFireTick = 1.f;  // the fire timer
   static constexpr float kFireScaleMin = 80.f;
   static constexpr float kFireScaleMax = 120.f;
   static constexpr float kFlareWaitMin = 0.5f;  // before a new fire fades in

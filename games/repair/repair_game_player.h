@@ -71,6 +71,43 @@ class RepairGamePlayer {
     return play;
   }
 
+  // The play from the opening to the ending, then the replay from the ending's button to the
+  // ending again, with what every repair game's two plays must leave: each step finished, the
+  // Run holder last, one ending more, the holder gone a second after it, no looping sound, and
+  // after the replay nothing of the first play alive and the panel empty. `before` runs ahead
+  // of each play (0, then 1), `check` after it with the game's own checks.
+  std::vector<Play> playTwice(const std::function<bool(int step)>& own,
+                              const std::function<void(const Play&, int round)>& check,
+                              const std::function<void(int round)>& before = {}) {
+    RepairGameFrame& g = *s.game();
+    std::vector<Play> plays;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
+      if (round == 1 && !s.tapWhenReady(s.host()->endingBtn)) {
+        ADD_FAILURE() << "the replay button";
+        return plays;
+      }
+      if (before) before(round);
+      const size_t endings = h.trace().count("ending");
+      plays.push_back(playOnce(own));
+      const Play& play = plays.back();
+      EXPECT_EQ(play.failedStep, -1) << "the step the child could not finish";
+      if (play.failedStep != -1 || play.endingFrame == 0) {
+        ADD_FAILURE() << "no ending";
+        return plays;
+      }
+      EXPECT_EQ(play.names.back(), g.table().holderName()) << "the Run holder";
+      EXPECT_EQ(h.trace().count("ending"), endings + 1);
+      EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
+          << "the Run holder goes a second after the ending";
+      EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
+      check(play, round);
+    }
+    for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
+    EXPECT_EQ(g.panel->childCount(), 0u) << "nothing of either play is left";
+    return plays;
+  }
+
   // What the playthroughs read back of a play from the trace.
   struct Card {
     int index = -1;

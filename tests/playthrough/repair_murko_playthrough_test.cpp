@@ -77,57 +77,43 @@ TEST(RepairMurkoPlaythrough, OpeningToEndingTwice) {
     return false;
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    at = {};
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "8") << "the Run holder";
-    if (round == 0) s.shot("repair_murko_ending");
+  child.playTwice(
+      own,
+      [&](const RepairGamePlayer::Play& play, int round) {
+        if (round == 0) s.shot("repair_murko_ending");
+        const std::vector<Card> cards = child.cards(play);
+        EXPECT_EQ(cards, (std::vector<Card>{
+                             {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}}))
+            << "no card in the box stack (step 5)";
+        ASSERT_EQ(cards.size(), 6u);
+        EXPECT_NEAR(static_cast<double>(cards[3].frame - at.arrival), 60.0, 2.0)
+            << "card 3 a second after the arrival";
+        auto started = [&](int step) {
+          for (const auto& [frame, st] : play.startFrames)
+            if (st == step) return frame;
+          return uint64_t{0};
+        };
+        EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep) - at.thirdBox), 300.0,
+                    3.0)
+            << "the step change 3 s after the third box, then the 2 s blind";
+        EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep + 1) - cards[3].frame),
+                    300.0, 3.0)
+            << "the step change 3 s after card 3, then the 2 s blind";
 
-    const std::vector<Card> cards = child.cards(play);
-    EXPECT_EQ(cards,
-              (std::vector<Card>{{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}}))
-        << "no card in the box stack (step 5)";
-    ASSERT_EQ(cards.size(), 6u);
-    EXPECT_NEAR(static_cast<double>(cards[3].frame - at.arrival), 60.0, 2.0)
-        << "card 3 a second after the arrival";
-    auto started = [&](int step) {
-      for (const auto& [frame, st] : play.startFrames)
-        if (st == step) return frame;
-      return uint64_t{0};
-    };
-    EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep) - at.thirdBox), 300.0, 3.0)
-        << "the step change 3 s after the third box, then the 2 s blind";
-    EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep + 1) - cards[3].frame),
-                300.0, 3.0)
-        << "the step change 3 s after card 3, then the 2 s blind";
-
-    // Every track starts with a step (the ending's own aside); the box stack keeps the first.
-    size_t tracks = 0;
-    for (const auto& e : child.during(play, "bgm"))
-      if (e["frame"].get<uint64_t>() < play.endingFrame) ++tracks;
-    EXPECT_EQ(child.musicByStep(play),
-              (std::map<int, std::string>{
-                  {0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}}));
-    EXPECT_EQ(tracks, 4u);
-    for (const auto& e : child.during(play, "log"))
-      EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairMurko", 0), std::string::npos)
-          << "the pack holds every child, component and clip the game names: " << e.dump();
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+        // Every track starts with a step (the ending's own aside); the box stack keeps the
+        // first.
+        size_t tracks = 0;
+        for (const auto& e : child.during(play, "bgm"))
+          if (e["frame"].get<uint64_t>() < play.endingFrame) ++tracks;
+        EXPECT_EQ(child.musicByStep(play),
+                  (std::map<int, std::string>{
+                      {0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}}));
+        EXPECT_EQ(tracks, 4u);
+        for (const auto& e : child.during(play, "log"))
+          EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairMurko", 0), std::string::npos)
+              << "the pack holds every child, component and clip the game names: " << e.dump();
+      },
+      [&](int) { at = {}; });
 }
 
 }  // namespace

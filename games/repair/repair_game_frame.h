@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/sound_object.h"
@@ -126,6 +127,28 @@ class RepairGameFrame : public engine::Component {
   // The last own scene has succeeded: its card after the game's delay, the next step
   // kCardToNext after the card.
   void lastSceneSucceeded();
+  // An own scene that is a component of its own on the step object (with soundObject, panel,
+  // makeStep(), startGame() and endScene): given the game's clips and touch space, its end
+  // turned into this step's NEXT_STEP (once: a late or second end changes nothing), and bound.
+  // None, logged, when the step's content lacks it.
+  template <class Scene>
+  Scene* bindOwnScene(int step, std::string_view name) {
+    engine::SceneObject* obj = stepObj();
+    Scene* scene = obj ? obj->getComponent<Scene>() : nullptr;
+    if (!scene) {
+      logContent("step " + std::to_string(step) + " has no " + std::string(name));
+      return nullptr;
+    }
+    scene->soundObject = soundObject;
+    scene->panel = panel;
+    scene->endScene.add(this, [this, step] { requestNext(step, 0.f); });
+    if constexpr (std::is_same_v<decltype(scene->makeStep()), bool>) {
+      if (!scene->makeStep()) logContent(std::string(name) + " lacks its content");
+    } else {
+      scene->makeStep();
+    }
+    return scene;
+  }
   // A clip of soundObject at volume 1; -1 and nothing played when it is missing.
   int playSound(std::string_view name, float delay = 0.f) const;
   static int playResource(const char* path, float delay = 0.f);

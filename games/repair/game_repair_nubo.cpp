@@ -27,19 +27,7 @@ void GameRepairNubo::resetPlay() {
 }
 
 void GameRepairNubo::makeOwnStep(int step) {
-  if (step != kStoneStep) return;
-  engine::SceneObject* obj = stepObj();
-  GameRepairNuboStone* stone = obj ? obj->getComponent<GameRepairNuboStone>() : nullptr;
-  _stone = stone;
-  if (!stone) {
-    logContent("step 5 has no GameRepairNuboStone");
-    return;
-  }
-  stone->soundObject = soundObject;
-  stone->panel = panel;
-  // The scene ends once (its fifth action); a late or second end changes nothing.
-  stone->endScene.add(this, [this] { requestNext(kStoneStep, 0.f); });
-  stone->makeStep();
+  if (step == kStoneStep) _stone = bindOwnScene<GameRepairNuboStone>(step, "GameRepairNuboStone");
 }
 
 void GameRepairNubo::startOwnStep(int step) {

@@ -33,19 +33,7 @@ void GameRepairTobbe::resetPlay() {
 }
 
 void GameRepairTobbe::makeOwnStep(int step) {
-  if (step != kPourStep) return;
-  engine::SceneObject* obj = stepObj();
-  GameRepairTobbePour* pour = obj ? obj->getComponent<GameRepairTobbePour>() : nullptr;
-  _pour = pour;
-  if (!pour) {
-    logContent("step 5 has no GameRepairTobbePour");
-    return;
-  }
-  pour->soundObject = soundObject;
-  pour->panel = panel;
-  // The level fills once; a late or second end changes nothing.
-  pour->endScene.add(this, [this] { requestNext(kPourStep, 0.f); });
-  pour->makeStep();
+  if (step == kPourStep) _pour = bindOwnScene<GameRepairTobbePour>(step, "GameRepairTobbePour");
 }
 
 void GameRepairTobbe::startOwnStep(int step) {

@@ -33,10 +33,11 @@ struct OwnScenes {
 bool stackBoxes(RepairGameScene& s, GameRepairMurko& g, OwnScenes& at) {
   Stack* stack = g.stackScene();
   if (!stack || !s.h.runUntil([&] { return stack->_isTouchEnable; }, 60)) return false;
+  s.h.seconds(0.7);  // the drag hint filled
+  s.shot("repair_murko_stack");
   for (int k = 0; k < Stack::kBoxes; ++k) {
     engine::Vec2 from = stack->_boxObjList[static_cast<size_t>(k)]->localPosition().xy();
     s.h.drag(from, Stack::targetCentre(k), 0.3);
-    if (k == 1) s.shot("repair_murko_stack");
     if (stack->_successCnt != k + 1) return false;
     at.thirdBox = s.frameNow();
     s.h.seconds(Stack::kLandSeconds);

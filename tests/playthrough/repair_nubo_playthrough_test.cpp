@@ -56,47 +56,34 @@ TEST(RepairNuboPlaythrough, OpeningToEndingTwice) {
     return step == GameRepairNubo::kStoneStep && sinkStone(s, *g, times);
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    times = {};
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "7") << "the Run holder";
-    if (round == 0) s.shot("repair_nubo_ending");
+  child.playTwice(
+      own,
+      [&](const RepairGamePlayer::Play& play, int round) {
+        if (round == 0) s.shot("repair_nubo_ending");
+        const std::vector<Card> cards = child.cards(play);
+        EXPECT_EQ(cards, (std::vector<Card>{
+                             {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
+        ASSERT_EQ(cards.size(), 6u);
+        EXPECT_NEAR(static_cast<double>(cards[3].frame - times.fifthAction), 60.0, 2.0)
+            << "card 3 a second after the fifth action";
+        EXPECT_NEAR(static_cast<double>(times.changeStarted - cards[3].frame), 180.0, 2.0)
+            << "the next step 3 s after the card";
 
-    const std::vector<Card> cards = child.cards(play);
-    EXPECT_EQ(cards, (std::vector<Card>{
-                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-    ASSERT_EQ(cards.size(), 6u);
-    EXPECT_NEAR(static_cast<double>(cards[3].frame - times.fifthAction), 60.0, 2.0)
-        << "card 3 a second after the fifth action";
-    EXPECT_NEAR(static_cast<double>(times.changeStarted - cards[3].frame), 180.0, 2.0)
-        << "the next step 3 s after the card";
+        // Nubo smiles as the spray ends and as the scratch board ends.
+        std::vector<int> smiles;
+        for (const auto& e : child.during(play, "sound", {{"clip", "snd_nubo_smile"}}))
+          smiles.push_back(RepairGamePlayer::stepAt(play, e["frame"]));
+        EXPECT_EQ(smiles, (std::vector<int>{1, 3}));
+        EXPECT_EQ(child.during(play, "sound", {{"clip", "snd_nubo_nubo"}}).size(), 5u);
 
-    // Nubo smiles as the spray ends and as the scratch board ends.
-    std::vector<int> smiles;
-    for (const auto& e : child.during(play, "sound", {{"clip", "snd_nubo_smile"}}))
-      smiles.push_back(RepairGamePlayer::stepAt(play, e["frame"]));
-    EXPECT_EQ(smiles, (std::vector<int>{1, 3}));
-    EXPECT_EQ(child.during(play, "sound", {{"clip", "snd_nubo_nubo"}}).size(), 5u);
-
-    EXPECT_EQ(child.musicByStep(play),
-              (std::map<int, std::string>{
-                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+        EXPECT_EQ(child.musicByStep(play),
+                  (std::map<int, std::string>{
+                      {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
+        for (const auto& e : child.during(play, "log"))
+          EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairNubo", 0), std::string::npos)
+              << "the pack holds every child, component and clip the game names: " << e.dump();
+      },
+      [&](int) { times = {}; });
 }
 
 }  // namespace

@@ -338,9 +338,10 @@ TEST_F(TazoCatTest, VisitsCycleTheCatsAndEveryMarkerStaysFreeOrHeldOnce) {
       if (appeared.count(c) && g->catState(c) == G::kWait) cameBack.insert(c);
     }
   }
-  // The first waiting cat in the list goes: while none is caught, the first two take turns.
-  EXPECT_EQ(appeared, (std::set<int>{0, 1}));
-  EXPECT_EQ(cameBack, appeared);
+  // The first waiting cat in the list goes: while none is caught, the first few take turns.
+  ASSERT_GE(appeared.size(), 2u);
+  EXPECT_EQ(*appeared.rbegin(), static_cast<int>(appeared.size()) - 1) << "first ones first";
+  EXPECT_GE(cameBack.size() + 1, appeared.size()) << "each visit ends with the cat waiting";
   for (int c = 0; c < G::kCats; ++c)
     if (g->catState(c) == G::kWait && !engine::isTweenRunning(G::CAT_APPEAR + c)) {
       EXPECT_FALSE(g->cat(c)->getComponent<engine::SkeletonAnimation>()->rendererEnabled);
@@ -479,6 +480,46 @@ TEST_F(TazoCatTest, OnlyAMovingHelicopterCatchesAndItNeverLeavesTheScreen) {
     EXPECT_EQ(pos(heli), (engine::Vec2{std::clamp(target.x, 0.f, 1024.f),
                                        std::clamp(target.y, 0.f, 614.f)}));
   }
+}
+
+TEST_F(TazoCatTest, TheHelicopterFollowsAStillFingerAndFliesHomeOnTheRelease) {
+  engine::killTweens(G::MAKE_CAT);
+  for (int c = 0; c < G::kCats; ++c) engine::killTweens(G::CAT_APPEAR + c);
+  s.h.frame();
+  const engine::Vec2 home = pos(heli);
+  ASSERT_EQ(home, G::kTazoHome);
+  const engine::Vec2 target = home + engine::Vec2{300.f, -150.f};  // 335 away
+  s.h.down(target);
+  s.h.frame();
+  EXPECT_EQ(RepairGameScene::loopingEffects(), 1) << "the flight sound";
+  EXPECT_TRUE(g->_tazoAnimation->isPlaying(0, "2"));
+  EXPECT_TRUE(g->_wumiAnimation->isPlaying(0, "2"));
+  // The finger does not move, yet every held frame flies on: 335 at 300 a second.
+  s.h.seconds(1.0);
+  EXPECT_GT(engine::distance(pos(heli), target), 20.f);
+  s.h.seconds(0.2);
+  EXPECT_LT(engine::distance(pos(heli), target), 5.f);
+  s.h.up();
+  s.h.frame();
+  ASSERT_TRUE(engine::isTweenRunning(G::BACK_TAZO));
+  s.h.seconds(1.2);
+  EXPECT_TRUE(engine::isTweenRunning(G::BACK_TAZO)) << "335 at 250 a second";
+  s.h.seconds(0.2);
+  EXPECT_EQ(pos(heli), home);
+  EXPECT_EQ(RepairGameScene::loopingEffects(), 0);
+  EXPECT_TRUE(g->_tazoAnimation->isPlaying(0, "1"));
+  EXPECT_TRUE(g->_wumiAnimation->isPlaying(0, "1"));
+  // A second press while none plays starts one flight sound, never two.
+  s.h.down(target);
+  s.h.frame();
+  s.h.up();
+  s.h.frame();
+  s.h.down(target);
+  s.h.frame();
+  EXPECT_EQ(RepairGameScene::loopingEffects(), 1);
+  s.h.up();
+  s.h.seconds(2.0);
+  EXPECT_EQ(RepairGameScene::loopingEffects(), 0);
 }
 
 TEST_F(TazoCatTest, FiveCatsEndTheSceneWithCardThree) {

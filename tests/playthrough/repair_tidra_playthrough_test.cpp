@@ -7,27 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/tween/tweens.h"
 #include "games/repair/game_repair_tidra.h"
 #include "games/repair/game_repair_tidra_player.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
 
 namespace {
-
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
-}
 
 TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(13);
@@ -37,6 +27,7 @@ TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
   RepairGamePlayer child(s);
   TidraPlayer tidra(s);
   bool firstPlay = true;
+  uint64_t fourthPiece = 0;
   auto own = [&](int step) {
     if (step == GameRepairTidra::kInsectStep) {
       if (firstPlay) s.shot("repair_tidra_insects");
@@ -44,6 +35,7 @@ TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
     }
     if (step == GameRepairTidra::kWipeStep) {
       bool done = tidra.wipeAndTrash(*g);
+      fourthPiece = s.frameNow() - 1;  // the press was taken a frame before the lift
       if (firstPlay) s.shot("repair_tidra_trash");
       return done;
     }
@@ -56,6 +48,7 @@ TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
     if (round == 1) {
       ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
     }
+    fourthPiece = 0;
     plays.push_back(child.playOnce(own));
     const RepairGamePlayer::Play& play = plays.back();
     ASSERT_EQ(play.failedStep, -1);
@@ -64,28 +57,26 @@ TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
     if (round == 0) s.shot("repair_tidra_ending");
     firstPlay = false;
 
-    // Cards 0 to 5 in slots 0 to 5, each at the end of its phase.
-    auto cards = during(s, play, "card");
+    // Cards 0 to 5 in slots 0 to 5, each at the end of its phase: none for the shower or the
+    // insects.
+    using Card = RepairGamePlayer::Card;
+    const std::vector<Card> cards = child.cards(play);
+    EXPECT_EQ(cards, (std::vector<Card>{
+                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
     ASSERT_EQ(cards.size(), 6u);
-    const std::vector<int> phase{0, 3, 4, 5, 6, 7};
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
-    // The music by step: each track starts with its step.
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
-    }
-    EXPECT_EQ(music, (std::map<int, std::string>{
-                         {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
+    ASSERT_GT(fourthPiece, 0u);
+    EXPECT_NEAR(static_cast<double>(cards[3].frame - fourthPiece), 120.0, 2.0)
+        << "card 3 two seconds after the fourth piece";
+    EXPECT_EQ(child.musicByStep(play),
+              (std::map<int, std::string>{
+                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
     EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
     EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
         << "the Run holder goes a second after the ending";
     EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
+    EXPECT_FALSE(engine::isTweenRunning(GameRepairTidra::TIDRA_BACK));
+    for (int i = 0; i < GameRepairTidra::kBugCnt; ++i)
+      EXPECT_FALSE(engine::isTweenRunning(GameRepairTidra::BUG_MOVE + i)) << "insect " << i;
   }
 
   for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());

@@ -14,6 +14,7 @@
 #include "core/my_progress.h"
 #include "core/my_string.h"
 #include "engine/files/data_folder.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "menus/fixture_packs.h"
 #include "menus/main_scene_fixture.h"
 
@@ -196,6 +197,38 @@ TEST_F(MainScene2Test, QueueFetchesInTheOrderTappedAndATappedOutGameIsNotFetched
   EXPECT_TRUE(running(4));
   ASSERT_TRUE(h.runUntil([&] { return !bar(4); }, 60 * 5));
   EXPECT_NE(world().sceneName(), "GameScene");
+
+  // A stored game with nothing queued loads and opens the host.
+  h.frames(10);
+  tapGame(1);
+  ASSERT_TRUE(h.runUntil([&] { return world().sceneName() == "GameScene"; }, 60 * 10));
+}
+
+TEST_F(MainScene2Test, ATouchedCharacterAndItsPartnerPlayOnce) {
+  openCategory(2);  // Repair: "2" then "3"
+  MainScene2* m = menu2();
+  ASSERT_EQ(m->_spineList.size(), 8u);
+  engine::SceneObject* first = m->_spineList[1].get();
+  engine::SceneObject* partner = m->_spineList[5].get();
+  auto touch = [&](engine::SceneObject* spine) {
+    // The band moves about 3 units a frame: well inside the touch radius.
+    engine::Vec3 p = spine->localPosition() + spine->parent()->localPosition() * 100.f +
+                     spine->parent()->parent()->localPosition() +
+                     spine->parent()->parent()->parent()->localPosition();
+    h.tap(engine::Input::worldToDesign(at("Canvas/pannel")->transformPoint({p.x, p.y})));
+  };
+  touch(first);
+  EXPECT_EQ(first->name(), "animation");
+  EXPECT_EQ(partner->name(), "animation");
+  EXPECT_NE(m->_spineList[0]->name(), "animation");
+  EXPECT_EQ(count("sound", {{"clip", "category_touch_1"}}), 1u);
+  auto* skeleton = first->getComponent<engine::SkeletonAnimation>();
+  EXPECT_TRUE(skeleton->isPlaying(2, "2"));
+  touch(first);  // still playing: nothing more
+  EXPECT_EQ(count("sound", {{"clip", "category_touch_1"}}), 1u);
+  ASSERT_TRUE(h.runUntil([&] { return skeleton->isPlaying(3, "3"); }, 120));
+  ASSERT_TRUE(h.runUntil([&] { return first->name() == "normal"; }, 120));
+  EXPECT_TRUE(skeleton->isPlaying(1, "1"));
 }
 
 TEST_F(MainScene2Test, DeclinedWifiAdviceTakesEveryBarAway) {

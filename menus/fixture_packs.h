@@ -1,8 +1,9 @@
 #pragma once
-// Packs for the menus' download tests, built by the packer from small sources: one that
-// carries the demo game under a real game key, or any sources under a pack name. Each is
-// built once per test program, in a folder of its own process (ctest runs programs side by
-// side). Needs RUMO_CONTENT_DIR and the packer library.
+// What the menus' download tests share: packs built by the packer from small sources (one that
+// carries the demo game under a real game key, or any sources under a pack name), each built
+// once per test program in a folder of its own process (ctest runs programs side by side);
+// and the content server's faults that every download must survive. Needs RUMO_CONTENT_DIR
+// and the packer library.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/net/fake_http_transport.h"
 #include "engine/ui/font.h"
 #include "tools/packer/packer.h"
 
@@ -59,6 +62,26 @@ inline std::string fixturePack(const std::string& key, const engine::ui::Fonts& 
   };
   return buildPack(
       file, {{"game.json", with("demo_game.json")}, {"host.json", with("game_scene.json")}}, fonts);
+}
+
+// Answers that must each end in the network alert with no file stored.
+struct NetworkFault {
+  const char* name;
+  engine::FakeHttpAnswer answer;
+};
+inline std::vector<NetworkFault> networkFaults() {
+  engine::FakeHttpAnswer dropped;
+  dropped.chunks = {"PK", "partial"};
+  dropped.failure = engine::HttpError::Transport;
+  engine::FakeHttpAnswer stall;
+  stall.hang = true;
+  return {
+      {"404", {.status = 404, .body = "not here"}},
+      {"500", {.status = 500, .body = "oops"}},
+      {"dropped", dropped},
+      {"stall", stall},
+      {"not a pack", {.body = "hello"}},
+  };
 }
 
 }  // namespace fixture_packs

@@ -253,23 +253,8 @@ TEST_F(MainScene2Test, DeclinedWifiAdviceTakesEveryBarAway) {
 
 TEST_F(MainScene2Test, AFailedDownloadLeavesNoFileAndItsBarUntilTapped) {
   openCategory(1);
-  engine::FakeHttpAnswer dropped;
-  dropped.chunks = {"PK", "partial"};
-  dropped.failure = engine::HttpError::Transport;
-  engine::FakeHttpAnswer stall;
-  stall.hang = true;
-  struct Case {
-    const char* name;
-    engine::FakeHttpAnswer answer;
-  };
-  const Case cases[] = {
-      {"404", {.status = 404, .body = "not here"}},
-      {"dropped", dropped},
-      {"stall", stall},
-      {"not a pack", {.body = "hello"}},
-  };
   size_t failures = 0;
-  for (const Case& c : cases) {
+  for (const fixture_packs::NetworkFault& c : fixture_packs::networkFaults()) {
     SCOPED_TRACE(c.name);
     http()->answer(url(0), c.answer);
     tapGame(0);

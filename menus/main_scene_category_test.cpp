@@ -203,24 +203,8 @@ TEST_F(CategoryTest, ASinglePackFillsTheWholeBar) {
 
 TEST_F(CategoryTest, EveryNetworkFaultGivesOneAlertAndNoFileAndARetryWorks) {
   open(1);
-  struct Case {
-    const char* name;
-    engine::FakeHttpAnswer answer;
-  };
-  engine::FakeHttpAnswer dropped;
-  dropped.chunks = {"PK", "partial"};
-  dropped.failure = engine::HttpError::Transport;
-  engine::FakeHttpAnswer stall;
-  stall.hang = true;
-  const Case cases[] = {
-      {"404", {.status = 404, .body = "not here"}},
-      {"500", {.status = 500, .body = "oops"}},
-      {"dropped", dropped},
-      {"stall", stall},
-      {"not a pack", {.body = "hello"}},
-  };
   size_t failures = 0;
-  for (const Case& c : cases) {
+  for (const fixture_packs::NetworkFault& c : fixture_packs::networkFaults()) {
     SCOPED_TRACE(c.name);
     serve("jobpolice", c.answer);
     tap(game(0));

@@ -15,6 +15,7 @@
 #include "core/my_string.h"
 #include "engine/files/data_folder.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "engine/ui/image.h"
 #include "menus/fixture_packs.h"
 #include "menus/main_scene_fixture.h"
 
@@ -148,6 +149,54 @@ TEST_F(MainScene2Test, BackKeyWalksTheStack) {
   ASSERT_TRUE(lastAlert());
   lastAlert()->onClickLeftBtn();
   EXPECT_TRUE(world().service<engine::Host>().quitRequested());
+}
+
+TEST_F(MainScene2Test, OptionRowsCallTheHostAndFlipTheSound) {
+  openTitle();
+  tap(std::string(kTitle) + "/option");
+  ASSERT_TRUE(h.runUntil([&] { return !at("Canvas/pannel/Option/Layer/interrupt"); }, 60));
+  const std::string bg = "Canvas/pannel/Option/Layer/Bg/";
+  struct Row {
+    const char* name;
+    const char* call;
+  };
+  for (Row row : {Row{"board", "showWebView"}, Row{"mail", "sendMail"},
+                  Row{"question", "showWebView"}, Row{"parent", "showWebView"}}) {
+    SCOPED_TRACE(row.name);
+    size_t before = count("host", {{"call", row.call}});
+    tap(bg + row.name);
+    EXPECT_EQ(count("host", {{"call", row.call}}), before + 1);
+  }
+  EXPECT_TRUE(shown(bg + "sound/btn_on"));
+  tap(bg + "sound");
+  EXPECT_FALSE(util.isSoundEnabled);
+  EXPECT_TRUE(shown(bg + "sound/btn_off"));
+  EXPECT_FALSE(shown(bg + "sound/btn_on"));
+  tap(bg + "close");
+  h.frame();
+  EXPECT_FALSE(at("Canvas/pannel/Option"));
+  EXPECT_EQ(menu2()->_backKeyTypeList, std::vector<Back>{Back::NONE});
+}
+
+TEST_F(MainScene2Test, TheCrossPromotionPictureComesFromItsStoredPack) {
+  auto& folder = world().service<engine::DataFolder>();
+  ASSERT_TRUE(folder.writeAll(
+      "promo", fixture_packs::buildPack(
+                   "promo", {{"a.json", R"({"sprites": {"promo_icon": {"size": [90, 70]}},
+                                   "templates": {"scheme": {"components": [
+                                     {"SpriteRenderer": {"sprite": "promo_icon"}}]}}})"}},
+                   world().service<engine::ui::Fonts>())));
+  util.schemeInfo = {{"imgName", "promo"}, {"packageName", "com.example.promo"}};
+  openTitle();
+  ASSERT_TRUE(h.runUntil([&] { return util.schemeBundle != nullptr; }, 60));
+  h.frames(2);
+  auto* image = at(std::string(kTitle) + "/scheme")->getComponent<engine::ui::Image>();
+  ASSERT_TRUE(image->sprite);
+  EXPECT_EQ(image->sprite->name(), "promo_icon");
+  tap(std::string(kTitle) + "/scheme");
+  auto calls = h.trace().find("host", {{"call", "goPlayStore"}});
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0]["args"][0], "com.example.promo");
 }
 
 TEST_F(MainScene2Test, QueueFetchesInTheOrderTappedAndATappedOutGameIsNotFetched) {

@@ -74,7 +74,7 @@ void playSound(const char* path) {
 
 }  // namespace
 
-// --- start ------------------------------------------------------------------------------------
+// --- start -----------------------------------------------------------------------------------
 
 void MainScene2::onStart() {
   Util& util = Util::getInstance();
@@ -152,7 +152,7 @@ void MainScene2::startScene() {
       [this] { enableInput(false); });
 }
 
-// --- the category screen ------------------------------------------------------------------------
+// --- the category screen ---------------------------------------------------------------------
 
 void MainScene2::goCategoryGame(int idx) {
   if (!_isTouchEnabled) return;
@@ -293,8 +293,7 @@ void MainScene2::backCategory() {
       [this] { enableInput(false); });
 }
 
-// --- touches and the back key
-// ---------------------------------------------------------------------
+// --- touches and the back key ----------------------------------------------------------------
 
 void MainScene2::onLateUpdate() {
   Util& util = Util::getInstance();
@@ -408,8 +407,7 @@ void MainScene2::showAlert(BackKeyType kind, const std::string& message, const s
   });
 }
 
-// --- the game buttons
-// -----------------------------------------------------------------------------
+// --- the game buttons ------------------------------------------------------------------------
 
 void MainScene2::goGame(int idx) {
   if (!_isTouchEnabled) return;
@@ -536,8 +534,7 @@ void MainScene2::loadBundles() {
   load->loadBundles(Util::getInstance().gameName);
 }
 
-// --- the download queue
-// ---------------------------------------------------------------------------
+// --- the download queue ----------------------------------------------------------------------
 
 void MainScene2::startDownload() {
   stopDownload();
@@ -584,6 +581,8 @@ void MainScene2::finishDownload(engine::Ref<engine::SceneObject> bar) {
                       })
                       .appendInterval(kFinishStepSeconds)
                       .appendCallback([this] {
+                        // This sequence is over: the next download must not stop it.
+                        _finishTween.reset();
                         if (_progressObjList.empty())
                           enableBackAndTop();
                         else
@@ -608,8 +607,7 @@ void MainScene2::enableBackAndTop() {
   enableTopButtons(true);
 }
 
-// --- the option panel, modes and the cross-promotion
-// -----------------------------------------------
+// --- the option panel, modes and the cross-promotion -----------------------------------------
 
 void MainScene2::optionCall() {
   engine::SceneObject* source = topPannel ? topPannel->findChild("Option2") : nullptr;
@@ -747,8 +745,7 @@ void MainScene2::CloseNotice() {
 
 void MainScene2::StartWebView(engine::SceneObject*, int) {}
 
-// --- helpers
-// --------------------------------------------------------------------------------------
+// --- helpers ---------------------------------------------------------------------------------
 
 engine::SceneObject* MainScene2::blind(float alpha) {
   return MainScene::MakeLayerBlind(topPannel.get(), alpha);

@@ -312,7 +312,7 @@ void MainScene2::touchCharacters() {
   for (size_t k = 0; k < _spineList.size(); ++k) {
     engine::SceneObject* spine = _spineList[k].get();
     if (!spine) continue;
-    // The character, its container (a hundredth of the band's scale), its copy and the band.
+    // Its own place, its container's (counted a hundred times), its copy's and the band's.
     engine::Vec2 at = spine->localPosition().xy();
     engine::SceneObject* parent = spine->parent();
     engine::SceneObject* grand = parent ? parent->parent() : nullptr;

@@ -187,12 +187,7 @@ void MainScene::SetMainCategory() {
     // a little off, so every new loop starts from the place the button first had.
     auto [home, first] = _categoryHome.try_emplace(word, button->localPosition());
     if (!first) button->setLocalPosition(home->second);
-    float power = random.realClosed(kJumpMin, kJumpMax);
-    float seconds = random.realClosed(kJumpSecondsMin, kJumpSecondsMax);
-    engine::sequence()
-        .append(engine::jumpTo(button, home->second.xy(), power, 1, seconds))
-        .setLoops(-1)
-        .setId(word);
+    Hop(button, home->second, random, word);
 
     listen(button, [this, subject] {
       engine::killAllTweens();
@@ -207,6 +202,15 @@ void MainScene::SetMainCategory() {
           [this] { _isSpineTouchEnabled = true; }, kBlindSeconds);
     });
   }
+}
+
+void MainScene::Hop(engine::SceneObject* button, engine::Vec3 home, engine::Random& random,
+                    const std::string& id) {
+  float power = random.realClosed(kJumpMin, kJumpMax);
+  float seconds = random.realClosed(kJumpSecondsMin, kJumpSecondsMax);
+  engine::Sequence& hop = engine::sequence();
+  hop.append(engine::jumpTo(button, home.xy(), power, 1, seconds)).setLoops(-1);
+  if (!id.empty()) hop.setId(id);
 }
 
 void MainScene::SetMainService() {
@@ -336,26 +340,34 @@ void MainScene::OnClickBack() {
 }
 
 void MainScene::OnClickContinue() {
+  SetAutoBtn(FlipAutoPlay());
+}
+
+bool MainScene::FlipAutoPlay() {
   Util& util = Util::getInstance();
   int subject = util.gameSubject;
   if (subject < 0 || static_cast<size_t>(subject) >= util.autoPlayList.size()) {
-    engine::log("MainScene: no auto-play switch for category " + std::to_string(subject));
-    return;
+    engine::log("no auto-play switch for category " + std::to_string(subject));
+    return false;
   }
   bool on = !util.autoPlayList[static_cast<size_t>(subject)];
   util.autoPlayList[static_cast<size_t>(subject)] = on;
-  auto& prefs = world().service<engine::Prefs>();
+  auto& prefs = engine::World::current().service<engine::Prefs>();
   prefs.set(PlayerPrefsName::format(PlayerPrefsName::AUTO_PLAY, util.getCategoryName(subject)),
             on ? 1 : 0);
   prefs.save();
-  SetAutoBtn(on);
+  return on;
+}
+
+bool MainScene::IsAutoPlay() {
+  Util& util = Util::getInstance();
+  int subject = util.gameSubject;
+  return subject >= 0 && static_cast<size_t>(subject) < util.autoPlayList.size() &&
+         util.autoPlayList[static_cast<size_t>(subject)];
 }
 
 void MainScene::SetAutoBtn(bool) {
-  Util& util = Util::getInstance();
-  int subject = util.gameSubject;
-  bool on = subject >= 0 && static_cast<size_t>(subject) < util.autoPlayList.size() &&
-            util.autoPlayList[static_cast<size_t>(subject)];
+  bool on = IsAutoPlay();
   engine::SceneObject* button =
       _topCategoryParent ? _topCategoryParent->findChild("continue") : nullptr;
   if (auto* image = button ? button->getComponent<engine::ui::Graphic>() : nullptr)

@@ -24,6 +24,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "engine/task/task.h"
+#include "engine/time/random.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -113,6 +114,30 @@ class MainScene : public engine::Component {
   // A touch on the category screen: the spark, and the character under it plays.
   void TouchCategory();
 
+  // --- shared with the alternate menu -------------------------------------------------------
+  // A title button's endless hop back onto `home`, its height and length drawn once.
+  static void Hop(engine::SceneObject* button, engine::Vec3 home, engine::Random& random,
+                  const std::string& id = {});
+  // The auto-play switch of Util::gameSubject flipped and stored; answers the new state.
+  static bool FlipAutoPlay();
+  // Whether auto-play is on for Util::gameSubject.
+  static bool IsAutoPlay();
+  // A new black blind "blind" under `parent` at `alpha`: the layer sprite at native size, at
+  // (0, 0), with a button that takes every touch while it is shown.
+  static engine::SceneObject* MakeLayerBlind(engine::SceneObject* parent, float alpha);
+  // The touch effect's copy under `panel`, played at `at` (in the panel's space).
+  static void PlaySpark(const engine::TemplateRef& effect, engine::SceneObject* panel,
+                        engine::Vec2 at);
+  // A touched character: "animation" by name (touches leave it alone) while "2" plays once.
+  static void PlayTouched(engine::SceneObject* spine);
+  // A character's animation ended on `track`: back to "1" and "normal", in Repair after "3".
+  static void OnSpineComplete(engine::SceneObject* spine, int track);
+  // A copy of the download bar named `key` on game button `idx` (its parent), 20 units below
+  // the button's centre.
+  static engine::SceneObject* MakeProgressBar(const engine::Template& prefab,
+                                              engine::SceneObject* parent, const std::string& key,
+                                              int idx);
+
   // --- downloads (main_scene_download.cpp) --------------------------------------------------
   static constexpr float kPollSeconds = 0.2f;
   void ResourceDownLoad(int gameIdx);
@@ -174,14 +199,11 @@ class MainScene : public engine::Component {
   void ShowQuitAlert(const char* message, std::function<void()> beforeQuit);
 
   void GameClick(int idx, const std::string& key, EGameStatus status);
-  void OnSpineComplete(engine::SceneObject* spine, int track);
   void EnableTopBar(bool enabled);
   engine::SceneObject* MakeAlert(const std::string& message);
   // Ends one download: the bar goes, the badges are read again, the top bar comes back after
   // the last download.
   void FinishDownload(const std::string& key);
-  // A stored pack that opens and holds what it must (a game's pack: both of its templates).
-  bool CheckPack(const std::string& file, const std::string& key, bool isCommon);
 
   // Where each title button stood before its first jump: every new jump loop starts there.
   std::map<std::string, engine::Vec3> _categoryHome;

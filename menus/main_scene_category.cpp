@@ -259,13 +259,7 @@ void MainScene::GoGame2(bool isCheck, int idx) {
 
   EnableTopBar(false);
   engine::SceneObject* top = canvasTop ? canvasTop->findChild("Panel") : nullptr;
-  engine::SceneObject* blind = MakeImage(Util::getInstance().layerSprite, {0.f, 0.f}, "blind", top);
-  blind->setLocalPosition(engine::Vec3{0.f, 0.f, 0.f});
-  auto* image = blind->getComponent<engine::ui::Image>();
-  image->raycastTarget = true;
-  image->color = {0.f, 0.f, 0.f, 0.f};
-  auto* button = blind->addComponent<engine::ui::Button>();
-  button->targetGraphic = image;
+  auto* image = MakeLayerBlind(top, 0.f)->getComponent<engine::ui::Image>();
   engine::sequence()
       .append(engine::fadeTo(image, 1.f, kLaunchFadeSeconds))
       .appendCallback([this] { engine::startTask(this, ReplaceGameScene(), "ReplaceGameScene"); })
@@ -289,13 +283,7 @@ void MainScene::TouchCategory() {
   if (!panel) return;
   Util& util = Util::getInstance();
   engine::Vec2 p = util.getTouchPos(panel);
-  if (effectPrefab) {
-    engine::SceneObject* spark = engine::instantiate(*effectPrefab, panel);
-    if (auto* effect = spark->getComponent<Effect>()) {
-      effect->setPosition(p);
-      effect->playEffect();
-    }
-  }
+  PlaySpark(effectPrefab, panel, p);
 
   size_t found = _spineList.size();
   for (size_t k = 0; k < _spineList.size(); ++k) {
@@ -317,12 +305,7 @@ void MainScene::TouchCategory() {
   for (size_t k : {found, twin}) {
     engine::SceneObject* spine = k < _spineList.size() ? _spineList[k].get() : nullptr;
     if (!spine) continue;
-    spine->setName(kPlaying);
-    if (auto* skeleton = spine->getComponent<engine::SkeletonAnimation>()) {
-      skeleton->setToSetupPose();
-      skeleton->clearTracks();
-      skeleton->setAnimation(2, "2", false);
-    }
+    PlayTouched(spine);
     if (k != found || half == 0) continue;
     int subject = util.gameSubject;
     if (subject < 0 || static_cast<size_t>(subject) >= categoryInfoList.size()) continue;
@@ -342,6 +325,41 @@ void MainScene::OnSpineComplete(engine::SceneObject* spine, int track) {
   }
   skeleton->setAnimation(1, "1", true);
   spine->setName(kIdle);
+}
+
+engine::SceneObject* MainScene::MakeLayerBlind(engine::SceneObject* parent, float alpha) {
+  engine::World& world = parent ? parent->world() : engine::World::current();
+  engine::SceneObject* blind = world.createObject("blind", parent);
+  blind->setLocalScale(1.f);
+  auto* rect = blind->addComponent<engine::ui::RectTransform>();
+  rect->setAnchors({0.f, 0.f}, {0.f, 0.f});
+  auto* image = blind->addComponent<engine::ui::Image>();
+  image->sprite = Util::getInstance().layerSprite;
+  image->setNativeSize();
+  image->color = {0.f, 0.f, 0.f, alpha};
+  blind->setLocalPosition(engine::Vec3{0.f, 0.f, 0.f});
+  auto* button = blind->addComponent<engine::ui::Button>();
+  button->targetGraphic = image;
+  return blind;
+}
+
+void MainScene::PlaySpark(const engine::TemplateRef& effect, engine::SceneObject* panel,
+                          engine::Vec2 at) {
+  if (!effect || !panel) return;
+  engine::SceneObject* spark = engine::instantiate(*effect, panel);
+  if (auto* play = spark->getComponent<Effect>()) {
+    play->setPosition(at);
+    play->playEffect();
+  }
+}
+
+void MainScene::PlayTouched(engine::SceneObject* spine) {
+  spine->setName(kPlaying);
+  if (auto* skeleton = spine->getComponent<engine::SkeletonAnimation>()) {
+    skeleton->setToSetupPose();
+    skeleton->clearTracks();
+    skeleton->setAnimation(2, "2", false);
+  }
 }
 
 void MainScene::EnableTopBar(bool enabled) {

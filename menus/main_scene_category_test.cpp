@@ -2,10 +2,9 @@
 // characters' touches, the download of a game's packs from a scripted content server (progress,
 // the Wi-Fi advice, every network fault) and the launch of a stored game.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -23,8 +22,8 @@
 #include "engine/files/data_folder.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/rect_transform.h"
+#include "menus/fixture_packs.h"
 #include "menus/main_scene_fixture.h"
-#include "tools/packer/packer.h"
 
 namespace fs = std::filesystem;
 
@@ -33,45 +32,8 @@ namespace {
 constexpr const char* kContent = "http://content.test/";
 constexpr const char* kMenuBg = "CanvasCategory/Panel/Ui/Menu Bg/";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A pack built from `sources` (file name -> JSON) under the content's shared files, once per
-// test program.
-std::string buildPack(const std::string& file, const std::map<std::string, std::string>& sources,
-                      const engine::ui::Fonts& fonts) {
-  static std::map<std::string, std::string> built;
-  if (auto it = built.find(file); it != built.end()) return it->second;
-  // One folder per test process: ctest runs this program's tests side by side.
-  fs::path root = fs::temp_directory_path() /
-                  ("rumo_category_fixture_" + file + "_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "packs" / file);
-  fs::create_directory_symlink(fs::path(RUMO_CONTENT_DIR) / "shared", root / "shared");
-  for (const auto& [name, json] : sources) std::ofstream(root / "packs" / file / name) << json;
-  packer::PlaceholderArt art(fonts);
-  packer::Packer packer(root.string(), art);
-  std::string error;
-  packer.packAll((root / "out").string(), error);
-  EXPECT_EQ(error, "");
-  return built[file] = readFile(root / "out" / "packs" / "aos" / file);
-}
-
-// A pack for a real game key that carries the demo game.
-std::string fixturePack(const std::string& key, const engine::ui::Fonts& fonts) {
-  std::string file;
-  for (char c : key) file += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto with = [&](const char* shared) {
-    return std::string(R"({"$include": "shared/)") + shared + R"(", "with": {"key": ")" + key +
-           "\"}}";
-  };
-  return buildPack(
-      file, {{"game.json", with("demo_game.json")}, {"host.json", with("game_scene.json")}}, fonts);
-}
+using fixture_packs::buildPack;
+using fixture_packs::fixturePack;
 
 class CategoryTest : public MainSceneFixture {
  protected:
@@ -241,24 +203,8 @@ TEST_F(CategoryTest, ASinglePackFillsTheWholeBar) {
 
 TEST_F(CategoryTest, EveryNetworkFaultGivesOneAlertAndNoFileAndARetryWorks) {
   open(1);
-  struct Case {
-    const char* name;
-    engine::FakeHttpAnswer answer;
-  };
-  engine::FakeHttpAnswer dropped;
-  dropped.chunks = {"PK", "partial"};
-  dropped.failure = engine::HttpError::Transport;
-  engine::FakeHttpAnswer stall;
-  stall.hang = true;
-  const Case cases[] = {
-      {"404", {.status = 404, .body = "not here"}},
-      {"500", {.status = 500, .body = "oops"}},
-      {"dropped", dropped},
-      {"stall", stall},
-      {"not a pack", {.body = "hello"}},
-  };
   size_t failures = 0;
-  for (const Case& c : cases) {
+  for (const fixture_packs::NetworkFault& c : fixture_packs::networkFaults()) {
     SCOPED_TRACE(c.name);
     serve("jobpolice", c.answer);
     tap(game(0));

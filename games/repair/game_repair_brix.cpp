@@ -15,17 +15,7 @@ RUMO_COMPONENT(GameRepairBrix) {
       .method("startGame", &GameRepairBrix::startGame);
 }
 
-namespace {
-
-const RepairGameTable& brixTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairBrix");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairBrix::GameRepairBrix() : RepairGameFrame(brixTable()) {}
+GameRepairBrix::GameRepairBrix() : RepairGameFrame(RepairGameTable::named("RepairBrix")) {}
 
 void GameRepairBrix::onCreate() {
   RepairGameFrame::onCreate();

@@ -11,17 +11,7 @@ RUMO_COMPONENT(GameRepairGrubo) {
       .method("startGame", &GameRepairGrubo::startGame);
 }
 
-namespace {
-
-const RepairGameTable& gruboTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairGrubo");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairGrubo::GameRepairGrubo() : RepairGameFrame(gruboTable()) {}
+GameRepairGrubo::GameRepairGrubo() : RepairGameFrame(RepairGameTable::named("RepairGrubo")) {}
 
 void GameRepairGrubo::onCreate() {
   RepairGameFrame::onCreate();
@@ -33,19 +23,9 @@ void GameRepairGrubo::resetPlay() {
 }
 
 void GameRepairGrubo::makeOwnStep(int step) {
-  if (step != kLoadingStep) return;
-  engine::SceneObject* obj = stepObj();
-  GameRepairGruboLoading* loading = obj ? obj->getComponent<GameRepairGruboLoading>() : nullptr;
-  _loading = loading;
-  if (!loading) {
-    logContent("step 5 has no GameRepairGruboLoading");
-    return;
-  }
-  loading->soundObject = soundObject;
-  loading->panel = panel;
   // The truck tilts home once; a late or second end changes nothing.
-  loading->endScene.add(this, [this] { requestNext(kLoadingStep, 0.f); });
-  if (!loading->makeStep()) logContent("the truck loading lacks its content");
+  if (step == kLoadingStep)
+    _loading = bindOwnScene<GameRepairGruboLoading>(step, "GameRepairGruboLoading");
 }
 
 void GameRepairGrubo::startOwnStep(int step) {

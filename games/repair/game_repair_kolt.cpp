@@ -18,12 +18,6 @@ RUMO_COMPONENT(GameRepairKolt) {
 
 namespace {
 
-const RepairGameTable& koltTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairKolt");
-  return t ? *t : empty;
-}
-
 MyProgress* barUnder(engine::SceneObject* obj) {
   engine::SceneObject* bar = obj ? obj->findChild("progress") : nullptr;
   return bar ? bar->getComponent<MyProgress>() : nullptr;
@@ -31,7 +25,7 @@ MyProgress* barUnder(engine::SceneObject* obj) {
 
 }  // namespace
 
-GameRepairKolt::GameRepairKolt() : RepairGameFrame(koltTable()) {}
+GameRepairKolt::GameRepairKolt() : RepairGameFrame(RepairGameTable::named("RepairKolt")) {}
 
 void GameRepairKolt::resetPlay() {
   _wumiAnimation.reset();

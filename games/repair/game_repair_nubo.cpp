@@ -10,17 +10,7 @@ RUMO_COMPONENT(GameRepairNubo) {
       .method("startGame", &GameRepairNubo::startGame);
 }
 
-namespace {
-
-const RepairGameTable& nuboTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairNubo");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairNubo::GameRepairNubo() : RepairGameFrame(nuboTable()) {}
+GameRepairNubo::GameRepairNubo() : RepairGameFrame(RepairGameTable::named("RepairNubo")) {}
 
 void GameRepairNubo::resetPlay() {
   _stone.reset();

@@ -23,19 +23,13 @@ RUMO_COMPONENT(GameRepairRumo) {
 
 namespace {
 
-const RepairGameTable& rumoTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairRumo");
-  return t ? *t : empty;
-}
-
 void destroy(const engine::Ref<engine::SceneObject>& obj) {
   if (engine::SceneObject* o = obj.get()) engine::World::current().destroy(o);
 }
 
 }  // namespace
 
-GameRepairRumo::GameRepairRumo() : RepairGameFrame(rumoTable()) {}
+GameRepairRumo::GameRepairRumo() : RepairGameFrame(RepairGameTable::named("RepairRumo")) {}
 
 // --- the play --------------------------------------------------------------------------------
 

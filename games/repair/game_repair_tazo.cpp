@@ -14,17 +14,7 @@ RUMO_COMPONENT(GameRepairTazo) {
       .method("startGame", &GameRepairTazo::startGame);
 }
 
-namespace {
-
-const RepairGameTable& tazoTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairTazo");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairTazo::GameRepairTazo() : RepairGameFrame(tazoTable()) {}
+GameRepairTazo::GameRepairTazo() : RepairGameFrame(RepairGameTable::named("RepairTazo")) {}
 
 void GameRepairTazo::onCreate() {
   RepairGameFrame::onCreate();
@@ -150,14 +140,12 @@ engine::Sequence& GameRepairTazo::sequenceOn(engine::SceneObject* target) {
 void GameRepairTazo::playSparkle(engine::Vec2 at, engine::Vec2 size, int type, float count) {
   engine::SceneObject* step = stepObj();
   if (!step) return;
-  step->addChild("bling")->addComponent<BlingBling>()->playBlingBling(at, size, type,
-                                                                      kSparkleOrder, 1.f, 0.f,
-                                                                      count);
+  step->addChild("bling")->addComponent<BlingBling>()->playBlingBling(at, size, type, kSparkleOrder,
+                                                                      1.f, 0.f, count);
 }
 
 engine::SceneObject* GameRepairTazo::child(engine::SceneObject* obj, std::string_view name) const {
   engine::SceneObject* c = obj ? obj->findChild(name) : nullptr;
-  if (obj && !c)
-    logContent("\"" + obj->name() + "\" has no child \"" + std::string(name) + "\"");
+  if (obj && !c) logContent("\"" + obj->name() + "\" has no child \"" + std::string(name) + "\"");
   return c;
 }

@@ -22,12 +22,6 @@ RUMO_COMPONENT(GameRepairTidra) {
 
 namespace {
 
-const RepairGameTable& tidraTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairTidra");
-  return t ? *t : empty;
-}
-
 constexpr const char* kCaught = "end";
 
 // An insect's taps so far, from its name; a name that is no count reads as none.
@@ -45,7 +39,7 @@ engine::SpriteRenderer* spriteOf(engine::SceneObject* obj, std::string_view chil
 
 }  // namespace
 
-GameRepairTidra::GameRepairTidra() : RepairGameFrame(tidraTable()) {}
+GameRepairTidra::GameRepairTidra() : RepairGameFrame(RepairGameTable::named("RepairTidra")) {}
 
 float GameRepairTidra::BugPath::seconds() const {
   float total = 0.f;
@@ -128,9 +122,8 @@ engine::Sequence& GameRepairTidra::inStep(float seconds, std::function<void()> f
 void GameRepairTidra::sparkle(engine::Vec2 at, engine::Vec2 size, int type, float scale) {
   engine::SceneObject* step = stepObj();
   if (!step) return;
-  step->addChild("bling")->addComponent<BlingBling>()->playBlingBling(at, size, type,
-                                                                      kSparkleOrder, scale, 0.f,
-                                                                      1.f);
+  step->addChild("bling")->addComponent<BlingBling>()->playBlingBling(at, size, type, kSparkleOrder,
+                                                                      scale, 0.f, 1.f);
 }
 
 // --- the insect hunt -------------------------------------------------------------------------

@@ -11,17 +11,7 @@ RUMO_COMPONENT(GameRepairTobbe) {
       .method("startGame", &GameRepairTobbe::startGame);
 }
 
-namespace {
-
-const RepairGameTable& tobbeTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairTobbe");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairTobbe::GameRepairTobbe() : RepairGameFrame(tobbeTable()) {}
+GameRepairTobbe::GameRepairTobbe() : RepairGameFrame(RepairGameTable::named("RepairTobbe")) {}
 
 void GameRepairTobbe::onCreate() {
   RepairGameFrame::onCreate();

@@ -16,17 +16,7 @@ static_assert(static_cast<int>(GameRepairVelta::HOOK_ROTATE_LEFT) ==
 static_assert(static_cast<int>(GameRepairVelta::ARROW_JUMP) ==
               static_cast<int>(GameRepairVeltaPump::TweenId::ARROW_JUMP));
 
-namespace {
-
-const RepairGameTable& veltaTable() {
-  static const RepairGameTable empty;
-  const RepairGameTable* t = RepairGameTable::find("RepairVelta");
-  return t ? *t : empty;
-}
-
-}  // namespace
-
-GameRepairVelta::GameRepairVelta() : RepairGameFrame(veltaTable()) {}
+GameRepairVelta::GameRepairVelta() : RepairGameFrame(RepairGameTable::named("RepairVelta")) {}
 
 void GameRepairVelta::resetPlay() {
   _pump.reset();

@@ -163,6 +163,12 @@ const RepairGameTable* RepairGameTable::find(std::string_view key) {
   return nullptr;
 }
 
+const RepairGameTable& RepairGameTable::named(std::string_view key) {
+  static const RepairGameTable empty;
+  const RepairGameTable* t = find(key);
+  return t ? *t : empty;
+}
+
 RepairStepKind RepairGameTable::kind(int step) const {
   if (step < 0 || step > lastStep()) return K::Own;
   return steps[static_cast<size_t>(step)];

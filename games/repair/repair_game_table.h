@@ -88,4 +88,6 @@ struct RepairGameTable {
   static const std::vector<RepairGameTable>& all();
   // The game of that key; none for another key.
   static const RepairGameTable* find(std::string_view key);
+  // The same for a game class's own key: an empty table (no steps) for another.
+  static const RepairGameTable& named(std::string_view key);
 };

@@ -3,7 +3,9 @@
 // each step's own content: holds the scanner, taps the bolts, soaps and rinses, sprays each
 // spot, turns each nut with the wrench, changes the tyres, rubs the scratch board, places the
 // stickers, holds the scan button and lets the run roll to its finish. Each play answers
-// whether the step has raised its end. The games' own scenes are played by their tests.
+// whether the step has raised its end. The games' own scenes are played by their tests; the
+// child plays a game twice and checks on the trace what every repair game's plays leave and
+// what a table of the game's own (its cards, its music, its sounds) holds.
 
 #include <cmath>
 #include <functional>
@@ -11,8 +13,10 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/tween/tweens.h"
 #include "games/repair/repair_drill.h"
 #include "games/repair/repair_game_test_scene.h"
 #include "games/repair/repair_run.h"
@@ -31,6 +35,21 @@ class RepairGamePlayer {
   static constexpr engine::Vec2 kScannerPoint{713.f, 250.f};  // the first scan's press area
   static constexpr int kRunFrames = 60 * 120;                 // a run takes under a minute
 
+  // What the playthroughs read back of a play from the trace: a reward card and the step
+  // current when it came.
+  struct Card {
+    int index = -1;
+    int slot = -1;
+    int step = -1;
+    uint64_t frame = 0;
+    bool operator==(const Card& o) const {
+      return index == o.index && slot == o.slot && step == o.step;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Card& c) {
+      return os << "card " << c.index << " in slot " << c.slot << " at step " << c.step;
+    }
+  };
+
   // What one play left in the trace's frames and the objects it made.
   struct Play {
     std::map<uint64_t, int> startFrames;  // the frame of each step's START_GAME -> the step
@@ -41,7 +60,34 @@ class RepairGamePlayer {
     int failedStep = -1;  // the step the child could not finish
   };
 
+  // What a game's every play must leave beside what every repair game's must.
+  struct Expected {
+    std::string holder{};                // the Run holder's name
+    std::vector<Card> cards{};           // {index, slot, step} in the order the cards come
+    std::map<int, std::string> music{};  // {step, clip}: the track that step's START_GAME starts
+    bool onlyStepTracks = false;         // no track before the ending's own but those
+    // {clip, steps}: the step current at each time the clip sounds
+    std::vector<std::pair<std::string, std::vector<int>>> soundSteps{};
+    std::vector<std::pair<std::string, size_t>> soundCounts{};  // {clip, how often it sounds}
+    std::vector<int> stoppedTweens{};  // tween ids none of which still runs after the play
+    std::string logPrefix{};           // no log line begins so: the pack holds all the game names
+    std::string endingShot{};          // the first play's picture at its ending
+  };
+
   explicit RepairGamePlayer(RepairGameScene& scene) : s(scene), h(scene.h) {}
+
+  // The game launched the way the menu launches it, as its own frame class; null (and a
+  // failure) when the content build has not made its packs or the frame is another.
+  template <class G>
+  static G* launch(RepairGameScene& scene, const std::string& key) {
+    if (!scene.launch(key)) {
+      ADD_FAILURE() << key << ": the content build makes the packs";
+      return nullptr;
+    }
+    G* g = scene.gameAs<G>();
+    if (!g) ADD_FAILURE() << key << ": the game's frame";
+    return g;
+  }
 
   // From the opening tap to the Run holder's removal after the ending; `own` plays the game's
   // own scenes (the step is current and started). The play stops at a step that fails.
@@ -74,13 +120,15 @@ class RepairGamePlayer {
   // The play from the opening to the ending, then the replay from the ending's button to the
   // ending again, with what every repair game's two plays must leave: each step finished, the
   // Run holder last, one ending more, the holder gone a second after it, no looping sound, and
-  // after the replay nothing of the first play alive and the panel empty. `before` runs ahead
-  // of each play (0, then 1), `check` after it with the game's own checks.
-  std::vector<Play> playTwice(const std::function<bool(int step)>& own,
-                              const std::function<void(const Play&, int round)>& check,
+  // after the replay nothing of the first play alive and the panel empty; and after each play
+  // what `expected` holds of the game. `before` runs ahead of each play (0, then 1), `check`
+  // after it with the game's own checks.
+  std::vector<Play> playTwice(const std::function<bool(int step)>& own, const Expected& expected,
+                              const std::function<void(const Play&, int round)>& check = {},
                               const std::function<void(int round)>& before = {}) {
     RepairGameFrame& g = *s.game();
     std::vector<Play> plays;
+    const size_t endingsBefore = h.trace().count("ending");
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
       if (round == 1 && !s.tapWhenReady(s.host()->endingBtn)) {
@@ -93,38 +141,47 @@ class RepairGamePlayer {
       const Play& play = plays.back();
       EXPECT_EQ(play.failedStep, -1) << "the step the child could not finish";
       if (play.failedStep != -1 || play.endingFrame == 0) {
-        ADD_FAILURE() << "no ending";
+        ADD_FAILURE() << "no ending; the log:" << logText();
         return plays;
       }
       EXPECT_EQ(play.names.back(), g.table().holderName()) << "the Run holder";
+      if (!expected.holder.empty()) {
+        EXPECT_EQ(play.names.back(), expected.holder) << "the Run holder";
+      }
       EXPECT_EQ(h.trace().count("ending"), endings + 1);
+      EXPECT_EQ(h.trace().count("ending"), endingsBefore + static_cast<size_t>(round) + 1)
+          << "one ending a play";
       EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
           << "the Run holder goes a second after the ending";
       EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-      check(play, round);
+      if (round == 0 && !expected.endingShot.empty()) s.shot(expected.endingShot);
+      expect(play, expected);
+      if (check) check(play, round);
     }
     for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
     EXPECT_EQ(g.panel->childCount(), 0u) << "nothing of either play is left";
     return plays;
   }
 
-  // What the playthroughs read back of a play from the trace.
-  struct Card {
-    int index = -1;
-    int slot = -1;
-    int step = -1;  // current when the card came
-    uint64_t frame = 0;
-    bool operator==(const Card& o) const {
-      return index == o.index && slot == o.slot && step == o.step;
-    }
-    friend std::ostream& operator<<(std::ostream& os, const Card& c) {
-      return os << "card " << c.index << " in slot " << c.slot << " at step " << c.step;
-    }
-  };
   // The step current at a frame of the play.
   static int stepAt(const Play& play, uint64_t frame) {
     auto it = play.startFrames.upper_bound(frame);
     return it == play.startFrames.begin() ? -1 : std::prev(it)->second;
+  }
+  // The frame of the step's START_GAME in the play; 0 when it did not start.
+  static uint64_t startOf(const Play& play, int step) {
+    for (const auto& [frame, started] : play.startFrames)
+      if (started == step) return frame;
+    return 0;
+  }
+  // That `later` came `seconds` after `earlier` to `slack` frames, both moments of the play
+  // (a moment not seen is 0).
+  static void expectAfter(uint64_t earlier, uint64_t later, double seconds, const std::string& what,
+                          double slack = 2.0) {
+    EXPECT_GT(earlier, 0u) << what << ": the first moment was not seen";
+    EXPECT_GT(later, 0u) << what << ": the second moment was not seen";
+    EXPECT_NEAR(static_cast<double>(later) - static_cast<double>(earlier), seconds * 60.0, slack)
+        << what;
   }
   // The trace's events `ev` (those matching `match`) from the play's first start to its ending.
   std::vector<engine::Json> during(const Play& play, const std::string& ev,
@@ -146,6 +203,12 @@ class RepairGamePlayer {
     }
     return out;
   }
+  // The frame the play's card `index` came at; 0 when it did not come.
+  uint64_t cardFrame(const Play& play, int index) const {
+    for (const Card& card : cards(play))
+      if (card.index == index) return card.frame;
+    return 0;
+  }
   // The track that each step's START_GAME started.
   std::map<int, std::string> musicByStep(const Play& play) const {
     std::map<int, std::string> music;
@@ -154,6 +217,45 @@ class RepairGamePlayer {
       if (it != play.startFrames.end()) music[it->second] = e["clip"];
     }
     return music;
+  }
+  // The step current at each time the clip sounded in the play.
+  std::vector<int> soundSteps(const Play& play, const std::string& clip) const {
+    std::vector<int> steps;
+    for (const auto& e : during(play, "sound", {{"clip", clip}}))
+      steps.push_back(stepAt(play, e["frame"]));
+    return steps;
+  }
+
+  // What `expected` holds of the game, checked on one play.
+  void expect(const Play& play, const Expected& expected) const {
+    EXPECT_EQ(cards(play), expected.cards) << "the cards {index, slot, step}";
+    EXPECT_EQ(musicByStep(play), expected.music) << "the music {step, clip}";
+    if (expected.onlyStepTracks) {
+      size_t tracks = 0;
+      for (const auto& e : during(play, "bgm"))
+        tracks += e["frame"].get<uint64_t>() < play.endingFrame;
+      EXPECT_EQ(tracks, expected.music.size())
+          << "no other step changes the track before the ending's own";
+    }
+    for (const auto& [clip, steps] : expected.soundSteps)
+      EXPECT_EQ(soundSteps(play, clip), steps) << "the steps " << clip << " sounds in";
+    for (const auto& [clip, count] : expected.soundCounts)
+      EXPECT_EQ(during(play, "sound", {{"clip", clip}}).size(), count) << clip;
+    for (int id : expected.stoppedTweens) {
+      EXPECT_FALSE(engine::isTweenRunning(id)) << "tween " << id;
+    }
+    if (!expected.logPrefix.empty()) {
+      for (const auto& e : during(play, "log"))
+        EXPECT_EQ(e["text"].get<std::string>().rfind(expected.logPrefix, 0), std::string::npos)
+            << "the pack holds every child, component and clip the game names: " << e.dump();
+    }
+  }
+
+  // The trace's log lines, a line each, for a play that went wrong.
+  std::string logText() const {
+    std::string text;
+    for (const auto& e : h.trace().find("log")) text += "\n" + e.dump();
+    return text;
   }
 
   // Plays the current step if it is a reusable step or a sticker step; true once it has ended.

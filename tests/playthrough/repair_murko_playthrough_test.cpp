@@ -9,17 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "games/repair/game_repair_murko.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
 
 namespace {
 
-using Card = RepairGamePlayer::Card;
 using Stack = GameRepairMurkoStack;
 using Walk = GameRepairMurkoWalk;
 
@@ -67,8 +62,7 @@ bool walkMechanic(RepairGameScene& s, GameRepairMurko& g, OwnScenes& at) {
 
 TEST(RepairMurkoPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(13);
-  ASSERT_TRUE(s.launch("RepairMurko")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairMurko>();
+  auto* g = RepairGamePlayer::launch<GameRepairMurko>(s, "RepairMurko");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   OwnScenes at;
@@ -78,41 +72,26 @@ TEST(RepairMurkoPlaythrough, OpeningToEndingTwice) {
     return false;
   };
 
+  // No card in the box stack (step 5), which keeps the first track; every track starts with a
+  // step (the ending's own aside).
+  const RepairGamePlayer::Expected murko{
+      .holder = "8",
+      .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}},
+      .music = {{0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}},
+      .onlyStepTracks = true,
+      .logPrefix = "GameRepairMurko",
+      .endingShot = "repair_murko_ending"};
   child.playTwice(
-      own,
-      [&](const RepairGamePlayer::Play& play, int round) {
-        if (round == 0) s.shot("repair_murko_ending");
-        const std::vector<Card> cards = child.cards(play);
-        EXPECT_EQ(cards, (std::vector<Card>{
-                             {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}}))
-            << "no card in the box stack (step 5)";
-        ASSERT_EQ(cards.size(), 6u);
-        EXPECT_NEAR(static_cast<double>(cards[3].frame - at.arrival), 60.0, 2.0)
-            << "card 3 a second after the arrival";
-        auto started = [&](int step) {
-          for (const auto& [frame, st] : play.startFrames)
-            if (st == step) return frame;
-          return uint64_t{0};
-        };
-        EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep) - at.thirdBox), 300.0,
-                    3.0)
-            << "the step change 3 s after the third box, then the 2 s blind";
-        EXPECT_NEAR(static_cast<double>(started(GameRepairMurko::kWalkStep + 1) - cards[3].frame),
-                    300.0, 3.0)
-            << "the step change 3 s after card 3, then the 2 s blind";
-
-        // Every track starts with a step (the ending's own aside); the box stack keeps the
-        // first.
-        size_t tracks = 0;
-        for (const auto& e : child.during(play, "bgm"))
-          if (e["frame"].get<uint64_t>() < play.endingFrame) ++tracks;
-        EXPECT_EQ(child.musicByStep(play),
-                  (std::map<int, std::string>{
-                      {0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}}));
-        EXPECT_EQ(tracks, 4u);
-        for (const auto& e : child.during(play, "log"))
-          EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairMurko", 0), std::string::npos)
-              << "the pack holds every child, component and clip the game names: " << e.dump();
+      own, murko,
+      [&](const RepairGamePlayer::Play& play, int) {
+        const uint64_t card3 = child.cardFrame(play, 3);
+        RepairGamePlayer::expectAfter(at.arrival, card3, 1.0, "card 3 a second after the arrival");
+        RepairGamePlayer::expectAfter(
+            at.thirdBox, RepairGamePlayer::startOf(play, GameRepairMurko::kWalkStep), 5.0,
+            "the step change 3 s after the third box, then the 2 s blind", 3.0);
+        RepairGamePlayer::expectAfter(
+            card3, RepairGamePlayer::startOf(play, GameRepairMurko::kWalkStep + 1), 5.0,
+            "the step change 3 s after card 3, then the 2 s blind", 3.0);
       },
       [&](int) { at = {}; });
 }

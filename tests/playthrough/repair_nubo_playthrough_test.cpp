@@ -8,17 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "games/repair/game_repair_nubo.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
 
 namespace {
-
-using Card = RepairGamePlayer::Card;
 
 struct StoneTimes {
   uint64_t fifthAction = 0;
@@ -47,8 +41,7 @@ bool sinkStone(RepairGameScene& s, GameRepairNubo& g, StoneTimes& times) {
 
 TEST(RepairNuboPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(5);
-  ASSERT_TRUE(s.launch("RepairNubo")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairNubo>();
+  auto* g = RepairGamePlayer::launch<GameRepairNubo>(s, "RepairNubo");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   StoneTimes times;
@@ -56,32 +49,24 @@ TEST(RepairNuboPlaythrough, OpeningToEndingTwice) {
     return step == GameRepairNubo::kStoneStep && sinkStone(s, *g, times);
   };
 
+  // Nubo smiles as the spray ends and as the scratch board ends, and speaks at each of the
+  // stone's five actions.
+  const RepairGamePlayer::Expected nubo{
+      .holder = "7",
+      .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}},
+      .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}},
+      .soundSteps = {{"snd_nubo_smile", {1, 3}}},
+      .soundCounts = {{"snd_nubo_nubo", 5}},
+      .logPrefix = "GameRepairNubo",
+      .endingShot = "repair_nubo_ending"};
   child.playTwice(
-      own,
-      [&](const RepairGamePlayer::Play& play, int round) {
-        if (round == 0) s.shot("repair_nubo_ending");
-        const std::vector<Card> cards = child.cards(play);
-        EXPECT_EQ(cards, (std::vector<Card>{
-                             {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-        ASSERT_EQ(cards.size(), 6u);
-        EXPECT_NEAR(static_cast<double>(cards[3].frame - times.fifthAction), 60.0, 2.0)
-            << "card 3 a second after the fifth action";
-        EXPECT_NEAR(static_cast<double>(times.changeStarted - cards[3].frame), 180.0, 2.0)
-            << "the next step 3 s after the card";
-
-        // Nubo smiles as the spray ends and as the scratch board ends.
-        std::vector<int> smiles;
-        for (const auto& e : child.during(play, "sound", {{"clip", "snd_nubo_smile"}}))
-          smiles.push_back(RepairGamePlayer::stepAt(play, e["frame"]));
-        EXPECT_EQ(smiles, (std::vector<int>{1, 3}));
-        EXPECT_EQ(child.during(play, "sound", {{"clip", "snd_nubo_nubo"}}).size(), 5u);
-
-        EXPECT_EQ(child.musicByStep(play),
-                  (std::map<int, std::string>{
-                      {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-        for (const auto& e : child.during(play, "log"))
-          EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairNubo", 0), std::string::npos)
-              << "the pack holds every child, component and clip the game names: " << e.dump();
+      own, nubo,
+      [&](const RepairGamePlayer::Play& play, int) {
+        const uint64_t card3 = child.cardFrame(play, 3);
+        RepairGamePlayer::expectAfter(times.fifthAction, card3, 1.0,
+                                      "card 3 a second after the fifth action");
+        RepairGamePlayer::expectAfter(card3, times.changeStarted, 3.0,
+                                      "the next step 3 s after the card");
       },
       [&](int) { times = {}; });
 }

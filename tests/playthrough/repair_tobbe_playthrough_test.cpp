@@ -8,17 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "games/repair/game_repair_tobbe.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
 
 namespace {
-
-using Card = RepairGamePlayer::Card;
 
 struct PourTimes {
   uint64_t success = 0;
@@ -48,43 +42,28 @@ bool pour(RepairGameScene& s, GameRepairTobbe& g, PourTimes& times) {
 
 TEST(RepairTobbePlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(7);
-  ASSERT_TRUE(s.launch("RepairTobbe")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairTobbe>();
+  auto* g = RepairGamePlayer::launch<GameRepairTobbe>(s, "RepairTobbe");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   PourTimes times;
   auto own = [&](int step) { return step == GameRepairTobbe::kPourStep && pour(s, *g, times); };
 
+  // Tobbe thanks as the scratch board ends and cheers as the run ends.
+  const RepairGamePlayer::Expected tobbe{
+      .holder = "7",
+      .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}},
+      .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}},
+      .soundSteps = {{"snd_tobbe_thanks", {3}}, {"snd_tobbe_excited", {7}}},
+      .soundCounts = {{"snd_wumi_excited", 1}},
+      .logPrefix = "GameRepairTobbe",
+      .endingShot = "repair_tobbe_ending"};
   child.playTwice(
-      own,
-      [&](const RepairGamePlayer::Play& play, int round) {
-        if (round == 0) s.shot("repair_tobbe_ending");
-        const std::vector<Card> cards = child.cards(play);
-        EXPECT_EQ(cards, (std::vector<Card>{
-                             {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-        ASSERT_EQ(cards.size(), 6u);
-        EXPECT_NEAR(static_cast<double>(cards[3].frame - times.success), 180.0, 2.0)
-            << "card 3 three seconds after the success";
-        EXPECT_NEAR(static_cast<double>(times.changeStarted - times.success), 360.0, 3.0)
-            << "the next step six seconds after the success";
-        EXPECT_EQ(child.during(play, "sound", {{"clip", "snd_wumi_excited"}}).size(), 1u);
-
-        // Tobbe thanks as the scratch board ends and cheers as the run ends.
-        auto stepsOf = [&](const char* clip) {
-          std::vector<int> steps;
-          for (const auto& e : child.during(play, "sound", {{"clip", clip}}))
-            steps.push_back(RepairGamePlayer::stepAt(play, e["frame"]));
-          return steps;
-        };
-        EXPECT_EQ(stepsOf("snd_tobbe_thanks"), (std::vector<int>{3}));
-        EXPECT_EQ(stepsOf("snd_tobbe_excited"), (std::vector<int>{7}));
-
-        EXPECT_EQ(child.musicByStep(play),
-                  (std::map<int, std::string>{
-                      {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-        for (const auto& e : child.during(play, "log"))
-          EXPECT_EQ(e["text"].get<std::string>().rfind("GameRepairTobbe", 0), std::string::npos)
-              << "the pack holds every child, component and clip the game names: " << e.dump();
+      own, tobbe,
+      [&](const RepairGamePlayer::Play& play, int) {
+        RepairGamePlayer::expectAfter(times.success, child.cardFrame(play, 3), 3.0,
+                                      "card 3 three seconds after the success");
+        RepairGamePlayer::expectAfter(times.success, times.changeStarted, 6.0,
+                                      "the next step six seconds after the success", 3.0);
       },
       [&](int) { times = {}; });
 }

@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "games/repair/game_repair_kolt.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
@@ -33,63 +29,22 @@ bool transferSand(RepairGameScene& s, GameRepairKolt& g) {
   return done;
 }
 
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
-}
-
 TEST(RepairKoltPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(11);
-  ASSERT_TRUE(s.launch("RepairKolt")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairKolt>();
+  auto* g = RepairGamePlayer::launch<GameRepairKolt>(s, "RepairKolt");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   auto own = [&](int step) { return step == GameRepairKolt::kSandStep && transferSand(s, *g); };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "6") << "the Run holder";
-    if (round == 0) s.shot("repair_kolt_ending");
-
-    auto cards = during(s, play, "card");
-    ASSERT_EQ(cards.size(), 5u);
-    const std::vector<int> indices{0, 1, 2, 3, 5};
-    const std::vector<int> phase{0, 3, 4, 5, 6};
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], indices[i]);
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
-    }
-    EXPECT_EQ(music,
-              (std::map<int, std::string>{{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("bgm", {{"clip", "bgm_finish"}}), 0u);
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+  // No second scan: no card 4 and no "bgm_finish".
+  child.playTwice(own,
+                  {.holder = "6",
+                   .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {5, 4, 6}},
+                   .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_cute"}},
+                   .endingShot = "repair_kolt_ending"},
+                  [&](const RepairGamePlayer::Play&, int) {
+                    EXPECT_EQ(s.h.trace().count("bgm", {{"clip", "bgm_finish"}}), 0u);
+                  });
 }
 
 }  // namespace

@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "games/repair/game_repair_velta.h"
@@ -73,20 +70,9 @@ bool fetchParts(RepairGameScene& s, GameRepairVelta& g, uint64_t& deliveredFrame
   return true;
 }
 
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
-}
-
 TEST(RepairVeltaPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(19);
-  ASSERT_TRUE(s.launch("RepairVelta")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairVelta>();
+  auto* g = RepairGamePlayer::launch<GameRepairVelta>(s, "RepairVelta");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   uint64_t deliveredFrame = 0;
@@ -95,50 +81,18 @@ TEST(RepairVeltaPlaythrough, OpeningToEndingTwice) {
     return step == GameRepairVelta::kClawStep && fetchParts(s, *g, deliveredFrame);
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    deliveredFrame = 0;
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    if (play.failedStep != -1)
-      for (const auto& e : s.h.trace().find("log")) std::cerr << e.dump() << "\n";
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "8") << "the Run holder";
-    if (round == 0) s.shot("repair_velta_ending");
-
-    auto cards = during(s, play, "card");
-    ASSERT_EQ(cards.size(), 6u);
-    const std::vector<int> phase{0, 4, 5, 6, 7, 8};
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
-    ASSERT_GT(deliveredFrame, 0u);
-    EXPECT_NEAR(static_cast<double>(cards[3]["frame"].get<uint64_t>() - deliveredFrame), 60.0, 2.0)
-        << "card 3 a second after the second part";
-
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
-    }
-    EXPECT_EQ(music, (std::map<int, std::string>{
-                         {0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+  // The first sticker board (step 3) gives no card.
+  child.playTwice(
+      own,
+      {.holder = "8",
+       .cards = {{0, 0, 0}, {1, 1, 4}, {2, 2, 5}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}},
+       .music = {{0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}},
+       .endingShot = "repair_velta_ending"},
+      [&](const RepairGamePlayer::Play& play, int) {
+        RepairGamePlayer::expectAfter(deliveredFrame, child.cardFrame(play, 3), 1.0,
+                                      "card 3 a second after the second part");
+      },
+      [&](int) { deliveredFrame = 0; });
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include <algorithm>
 #include <vector>
 
 #include "games/repair/game_repair_brix.h"
@@ -71,26 +70,9 @@ bool fightFires(RepairGameScene& s, Brix& g, Moments& m) {
   return done;
 }
 
-std::vector<engine::Json> during(RepairGameScene& s, const RepairGamePlayer::Play& play,
-                                 const std::string& ev) {
-  std::vector<engine::Json> out;
-  for (const auto& e : s.h.trace().find(ev)) {
-    uint64_t frame = e["frame"];
-    if (frame >= play.startFrames.begin()->first && frame <= play.endingFrame) out.push_back(e);
-  }
-  return out;
-}
-
-uint64_t startOf(const RepairGamePlayer::Play& play, int step) {
-  for (const auto& [frame, s] : play.startFrames)
-    if (s == step) return frame;
-  return 0;
-}
-
 TEST(RepairBrixPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(5);
-  ASSERT_TRUE(s.launch("RepairBrix")) << "the content build makes the packs";
-  auto* g = s.gameAs<Brix>();
+  auto* g = RepairGamePlayer::launch<Brix>(s, "RepairBrix");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   Moments m;
@@ -100,63 +82,31 @@ TEST(RepairBrixPlaythrough, OpeningToEndingTwice) {
     return false;
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    m = Moments{};
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "8") << "the Run holder";
-    if (round == 0) s.shot("repair_brix_ending");
+  child.playTwice(
+      own,
+      {.holder = "8",
+       .cards = {{0, 0, 0}, {1, 1, 4}, {2, 2, 5}, {3, 3, 6}, {4, 4, 7}, {5, 5, 8}},
+       .music = {{0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}},
+       .endingShot = "repair_brix_ending"},
+      [&](const RepairGamePlayer::Play& play, int) {
+        // The game's timing: the next step's start follows its cause by the wait and the
+        // blind (2 s).
+        using P = RepairGamePlayer;
+        const uint64_t card2 = child.cardFrame(play, 2), card3 = child.cardFrame(play, 3);
+        P::expectAfter(m.colouringEnd, P::startOf(play, 2), 4.0, "the colouring: 2 s, no card",
+                       3.0);
+        P::expectAfter(card2, P::startOf(play, 6), 5.0, "card 2 as the stickers end, 3 s", 3.0);
+        P::expectAfter(m.lastFireOut, card3, 2.0, "card 3 two seconds after the last fire", 3.0);
+        P::expectAfter(card3, P::startOf(play, 7), 5.0, "and the next step 3 s after the card",
+                       3.0);
 
-    auto cards = during(s, play, "card");
-    ASSERT_EQ(cards.size(), 6u);
-    const std::vector<int> phase{0, 4, 5, 6, 7, 8};
-    std::vector<uint64_t> cardFrames;
-    for (size_t i = 0; i < cards.size(); ++i) {
-      EXPECT_EQ(cards[i]["index"], static_cast<int>(i));
-      EXPECT_EQ(cards[i]["slot"], static_cast<int>(i));
-      uint64_t frame = cards[i]["frame"];
-      cardFrames.push_back(frame);
-      EXPECT_EQ(std::prev(play.startFrames.upper_bound(frame))->second, phase[i]) << "card " << i;
-    }
-    // The game's timing: the next step's start follows its cause by the wait and the blind (2 s).
-    auto near = [](uint64_t later, uint64_t earlier, double frames) {
-      EXPECT_NEAR(static_cast<double>(later) - static_cast<double>(earlier), frames, 3.0);
-    };
-    near(startOf(play, 2), m.colouringEnd, 240.0);  // the colouring: 2 s, no card
-    near(startOf(play, 6), cardFrames[2], 300.0);   // card 2 as the stickers end, 3 s
-    near(cardFrames[3], m.lastFireOut, 120.0);      // card 3 two seconds after the last fire
-    near(startOf(play, 7), cardFrames[3], 300.0);   // and the next step 3 s after the card
-
-    // Form B of the sticker end: the success sound at once and at the picture's first two
-    // completions, none after.
-    size_t cheers = 0;
-    for (const auto& e : s.h.trace().find("sound", {{"clip", "snd_sticker_success"}}))
-      if (uint64_t f = e["frame"]; f >= startOf(play, 5) && f < startOf(play, 6)) ++cheers;
-    EXPECT_EQ(cheers, 3u);
-
-    std::map<int, std::string> music;
-    for (const auto& e : during(s, play, "bgm")) {
-      auto it = play.startFrames.find(e["frame"].get<uint64_t>());
-      if (it != play.startFrames.end()) music[it->second] = e["clip"];
-    }
-    EXPECT_EQ(music, (std::map<int, std::string>{
-                         {0, "bgm_vivid"}, {6, "bgm_imp"}, {7, "bgm_finish"}, {8, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
+        // Form B of the sticker end: the success sound at once and at the picture's first two
+        // completions, none after.
+        const std::vector<int> cheers = child.soundSteps(play, "snd_sticker_success");
+        EXPECT_EQ(std::count(cheers.begin(), cheers.end(), 5), 3);
+      },
+      [&](int) { m = Moments{}; });
   EXPECT_EQ(s.sounds("snd_wumi_excited"), 2u) << "one cheer a play";
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
 }
 
 }  // namespace

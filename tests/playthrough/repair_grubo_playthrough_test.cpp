@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "games/repair/game_repair_grubo.h"
 #include "games/repair/game_repair_grubo_player.h"
 #include "games/repair/repair_game_player.h"
@@ -23,8 +19,7 @@ namespace {
 
 TEST(RepairGruboPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(13);
-  ASSERT_TRUE(s.launch("RepairGrubo")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairGrubo>();
+  auto* g = RepairGamePlayer::launch<GameRepairGrubo>(s, "RepairGrubo");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   uint64_t tilted = 0;
@@ -46,56 +41,34 @@ TEST(RepairGruboPlaythrough, OpeningToEndingTwice) {
     return true;
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    tilted = 0;
-    jumpDelay = -1.f;
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "7") << "the Run holder";
-    if (round == 0) s.shot("repair_grubo_ending");
-    EXPECT_FLOAT_EQ(jumpDelay, 0.8f);
-
-    using Card = RepairGamePlayer::Card;
-    const std::vector<Card> cards = child.cards(play);
-    EXPECT_EQ(cards, (std::vector<Card>{
-                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-    ASSERT_EQ(cards.size(), 6u);
-    ASSERT_GT(tilted, 0u);
-    EXPECT_NEAR(static_cast<double>(cards[3].frame - tilted), 60.0, 2.0)
-        << "card 3 a second after the tilt";
-    uint64_t scan2 = 0;
-    for (const auto& [frame, step] : play.startFrames)
-      if (step == GameRepairGrubo::kLoadingStep + 1) scan2 = frame;
-    EXPECT_NEAR(static_cast<double>(scan2 - tilted), 360.0, 3.0)
-        << "the next step 3 s after the card, behind a 2 s blind";
-    // The cheer's jump at once and one at each of the cheer's first two loops, all 0.8 s late.
-    size_t jumps = 0;
-    for (const auto& e : child.during(play, "sound", {{"clip", "snd_jump"}})) {
-      uint64_t frame = e["frame"];
-      if (frame < tilted || frame >= scan2) continue;
-      ++jumps;
-      EXPECT_FLOAT_EQ(e["delay"].get<float>(), 0.8f);
-    }
-    EXPECT_EQ(jumps, 3u);
-
-    EXPECT_EQ(child.musicByStep(play),
-              (std::map<int, std::string>{
-                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+  child.playTwice(
+      own,
+      {.holder = "7",
+       .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}},
+       .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}},
+       .endingShot = "repair_grubo_ending"},
+      [&](const RepairGamePlayer::Play& play, int) {
+        EXPECT_FLOAT_EQ(jumpDelay, 0.8f);
+        const uint64_t scan2 = RepairGamePlayer::startOf(play, GameRepairGrubo::kLoadingStep + 1);
+        RepairGamePlayer::expectAfter(tilted, child.cardFrame(play, 3), 1.0,
+                                      "card 3 a second after the tilt");
+        RepairGamePlayer::expectAfter(tilted, scan2, 6.0,
+                                      "the next step 3 s after the card, behind a 2 s blind", 3.0);
+        // The cheer's jump at once and one at each of the cheer's first two loops, all 0.8 s
+        // late.
+        size_t jumps = 0;
+        for (const auto& e : child.during(play, "sound", {{"clip", "snd_jump"}})) {
+          uint64_t frame = e["frame"];
+          if (frame < tilted || frame >= scan2) continue;
+          ++jumps;
+          EXPECT_FLOAT_EQ(e["delay"].get<float>(), 0.8f);
+        }
+        EXPECT_EQ(jumps, 3u);
+      },
+      [&](int) {
+        tilted = 0;
+        jumpDelay = -1.f;
+      });
 }
 
 }  // namespace

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "engine/tween/tweens.h"
 #include "games/repair/game_repair_tazo.h"
 #include "games/repair/repair_game_player.h"
 #include "games/repair/repair_game_test_scene.h"
@@ -93,8 +88,7 @@ bool rescueCats(RepairGameScene& s, G& g, uint64_t& fifthCat) {
 
 TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(19);
-  ASSERT_TRUE(s.launch("RepairTazo")) << "the content build makes the packs";
-  auto* g = s.gameAs<G>();
+  auto* g = RepairGamePlayer::launch<G>(s, "RepairTazo");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   uint64_t fifthCat = 0;
@@ -111,46 +105,22 @@ TEST(RepairTazoPlaythrough, OpeningToEndingTwice) {
     }
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    fifthCat = 0;
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "7") << "the Run holder";
-    if (round == 0) s.shot("repair_tazo_ending");
-
-    using Card = RepairGamePlayer::Card;
-    const std::vector<Card> cards = child.cards(play);
-    EXPECT_EQ(cards, (std::vector<Card>{
-                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-    ASSERT_EQ(cards.size(), 6u);
-    ASSERT_GT(fifthCat, 0u);
-    EXPECT_NEAR(static_cast<double>(cards[3].frame - fifthCat), 60.0, 2.0)
-        << "card 3 a second after the fifth cat is aboard";
-    EXPECT_EQ(child.musicByStep(play),
-              (std::map<int, std::string>{
-                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-    size_t tracks = 0;
-    for (const auto& e : child.during(play, "bgm"))
-      tracks += e["frame"].get<uint64_t>() < play.endingFrame;
-    EXPECT_EQ(tracks, 4u) << "no other step changes the track before the ending's own";
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-    EXPECT_EQ(g->_sndId, -1);
-    for (int id : {int(G::MAKE_CAT), int(G::BACK_TAZO), int(G::START_SCALE), int(G::MOVE_SCALE)})
-      EXPECT_FALSE(engine::isTweenRunning(id)) << id;
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+  // Each card in its phase; no other step changes the track; the cat timer, the flight home
+  // and the pulses all stopped after a play.
+  child.playTwice(
+      own,
+      {.holder = "7",
+       .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}},
+       .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}},
+       .onlyStepTracks = true,
+       .stoppedTweens = {G::MAKE_CAT, G::BACK_TAZO, G::START_SCALE, G::MOVE_SCALE},
+       .endingShot = "repair_tazo_ending"},
+      [&](const RepairGamePlayer::Play& play, int) {
+        RepairGamePlayer::expectAfter(fifthCat, child.cardFrame(play, 3), 1.0,
+                                      "card 3 a second after the fifth cat is aboard");
+        EXPECT_EQ(g->_sndId, -1) << "the flight sound stopped";
+      },
+      [&](int) { fifthCat = 0; });
 }
 
 }  // namespace

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "engine/tween/tweens.h"
 #include "games/repair/game_repair_tidra.h"
 #include "games/repair/game_repair_tidra_player.h"
 #include "games/repair/repair_game_player.h"
@@ -21,8 +16,7 @@ namespace {
 
 TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
   RepairGameScene s(13);
-  ASSERT_TRUE(s.launch("RepairTidra")) << "the content build makes the packs";
-  auto* g = s.gameAs<GameRepairTidra>();
+  auto* g = RepairGamePlayer::launch<GameRepairTidra>(s, "RepairTidra");
   ASSERT_NE(g, nullptr);
   RepairGamePlayer child(s);
   TidraPlayer tidra(s);
@@ -42,45 +36,26 @@ TEST(RepairTidraPlaythrough, OpeningToEndingTwice) {
     return false;
   };
 
-  std::vector<RepairGamePlayer::Play> plays;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
-    if (round == 1) {
-      ASSERT_TRUE(s.tapWhenReady(s.host()->endingBtn)) << "the replay button";
-    }
-    fourthPiece = 0;
-    plays.push_back(child.playOnce(own));
-    const RepairGamePlayer::Play& play = plays.back();
-    ASSERT_EQ(play.failedStep, -1);
-    ASSERT_GT(play.endingFrame, 0u);
-    EXPECT_EQ(play.names.back(), "7") << "the Run holder";
-    if (round == 0) s.shot("repair_tidra_ending");
-    firstPlay = false;
-
-    // Cards 0 to 5 in slots 0 to 5, each at the end of its phase: none for the shower or the
-    // insects.
-    using Card = RepairGamePlayer::Card;
-    const std::vector<Card> cards = child.cards(play);
-    EXPECT_EQ(cards, (std::vector<Card>{
-                         {0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}}));
-    ASSERT_EQ(cards.size(), 6u);
-    ASSERT_GT(fourthPiece, 0u);
-    EXPECT_NEAR(static_cast<double>(cards[3].frame - fourthPiece), 120.0, 2.0)
-        << "card 3 two seconds after the fourth piece";
-    EXPECT_EQ(child.musicByStep(play),
-              (std::map<int, std::string>{
-                  {0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}}));
-    EXPECT_EQ(s.h.trace().count("ending"), static_cast<size_t>(round + 1));
-    EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
-        << "the Run holder goes a second after the ending";
-    EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";
-    EXPECT_FALSE(engine::isTweenRunning(GameRepairTidra::TIDRA_BACK));
-    for (int i = 0; i < GameRepairTidra::kBugCnt; ++i)
-      EXPECT_FALSE(engine::isTweenRunning(GameRepairTidra::BUG_MOVE + i)) << "insect " << i;
-  }
-
-  for (const auto& old : plays[0].objects) EXPECT_FALSE(old.alive());
-  EXPECT_EQ(g->panel->childCount(), 0u) << "nothing of either play is left";
+  // Each card at the end of its phase: none for the shower or the insects. Neither Tidra's
+  // return nor any insect's path still runs after a play.
+  RepairGamePlayer::Expected expected{
+      .holder = "7",
+      .cards = {{0, 0, 0}, {1, 1, 3}, {2, 2, 4}, {3, 3, 5}, {4, 4, 6}, {5, 5, 7}},
+      .music = {{0, "bgm_vivid"}, {5, "bgm_imp"}, {6, "bgm_finish"}, {7, "bgm_cute"}},
+      .stoppedTweens = {GameRepairTidra::TIDRA_BACK},
+      .endingShot = "repair_tidra_ending"};
+  for (int i = 0; i < GameRepairTidra::kBugCnt; ++i)
+    expected.stoppedTweens.push_back(GameRepairTidra::BUG_MOVE + i);
+  child.playTwice(
+      own, expected,
+      [&](const RepairGamePlayer::Play& play, int) {
+        RepairGamePlayer::expectAfter(fourthPiece, child.cardFrame(play, 3), 2.0,
+                                      "card 3 two seconds after the fourth piece");
+      },
+      [&](int round) {
+        firstPlay = round == 0;
+        fourthPiece = 0;
+      });
 }
 
 }  // namespace

@@ -119,16 +119,15 @@ class RepairGamePlayer {
 
   // The play from the opening to the ending, then the replay from the ending's button to the
   // ending again, with what every repair game's two plays must leave: each step finished, the
-  // Run holder last, one ending more, the holder gone a second after it, no looping sound, and
-  // after the replay nothing of the first play alive and the panel empty; and after each play
-  // what `expected` holds of the game. `before` runs ahead of each play (0, then 1), `check`
-  // after it with the game's own checks.
+  // Run holder last, one ending more (on a freshly launched game: one a play in all), the holder
+  // gone a second after it, no looping sound, and after the replay nothing of the first play
+  // alive and the panel empty; and after each play what `expected` holds of the game. `before`
+  // runs ahead of each play (0, then 1), `check` after it with the game's own checks.
   std::vector<Play> playTwice(const std::function<bool(int step)>& own, const Expected& expected,
                               const std::function<void(const Play&, int round)>& check = {},
                               const std::function<void(int round)>& before = {}) {
     RepairGameFrame& g = *s.game();
     std::vector<Play> plays;
-    const size_t endingsBefore = h.trace().count("ending");
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "the first play" : "the replay");
       if (round == 1 && !s.tapWhenReady(s.host()->endingBtn)) {
@@ -149,8 +148,8 @@ class RepairGamePlayer {
         EXPECT_EQ(play.names.back(), expected.holder) << "the Run holder";
       }
       EXPECT_EQ(h.trace().count("ending"), endings + 1);
-      EXPECT_EQ(h.trace().count("ending"), endingsBefore + static_cast<size_t>(round) + 1)
-          << "one ending a play";
+      EXPECT_EQ(h.trace().count("ending"), static_cast<size_t>(round) + 1)
+          << "one ending a play and none before the first";
       EXPECT_NEAR(static_cast<double>(play.holderGoneFrame - play.endingFrame), 60.0, 2.0)
           << "the Run holder goes a second after the ending";
       EXPECT_EQ(RepairGameScene::loopingEffects(), 0) << "no looping sound left";

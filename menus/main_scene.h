@@ -139,7 +139,6 @@ class MainScene : public engine::Component {
                                               int idx);
 
   // --- downloads (main_scene_download.cpp) --------------------------------------------------
-  static constexpr float kPollSeconds = 0.2f;
   void ResourceDownLoad(int gameIdx);
   void AddProgress(int idx);
   engine::Task DownResources(int idx);
